@@ -1,0 +1,152 @@
+// The program as a script or grader meets it: numbers piped in, exact bytes out.
+#include "run.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace
+{
+
+const std::string order = "Matricea patratica de ordin ";
+const std::string allOne = "Toate elementele de pe DP au valoarea 1\n";
+const std::string noneOne = "Toate elementele de pe DP sunt diferite de 1\n";
+const std::string someOne = "DP nu are toate elemente egale cu 1\n";
+const std::string allZero = "Restul elementelor au valoarea 0\n";
+const std::string noneZero = "Restul elementelor sunt diferite de 0\n";
+const std::string someZero = "Restul elementelor au si valori diferite de 0"; // no line break
+
+// The prompts of a whole matrix of order n, row by row.
+std::string prompts(int n)
+{
+    std::string text = order;
+    for (int r = 1; r <= n; r++)
+        for (int c = 1; c <= n; c++)
+            text += "a[" + std::to_string(r) + "][" + std::to_string(c) + "]=";
+    return text;
+}
+
+// Order n with ones on the secondary diagonal and zeros elsewhere, in rows.
+std::string antiIdentity(int n)
+{
+    std::string text = std::to_string(n) + "\n";
+    for (int r = 0; r < n; r++)
+        for (int c = 0; c < n; c++)
+            text += (c == n - 1 - r ? "1" : "0") + std::string(c == n - 1 ? "\n" : " ");
+    return text;
+}
+
+struct Case {
+    const char *name;
+    std::string input, out;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class Piped : public testing::TestWithParam<Case>
+{
+};
+
+TEST_P(Piped, WritesExactlyTheExpectedBytes)
+{
+    const Case &c = GetParam();
+    Result r = run(c.input);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+    EXPECT_EQ(r.status, c.status);
+}
+
+std::string caseName(const testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Verdicts, Piped,
+    testing::Values(
+        Case{"OrderZero", "0\n", order + noneOne + noneZero, 0, ""},
+        Case{"NegativeOrder", "-5\n", order + noneOne + noneZero, 0, ""},
+        Case{"SmallestOrder", "-2147483648\n", order + noneOne + noneZero, 0, ""},
+        Case{"OrderOneWithOne", "1\n1\n", order + "a[1][1]=" + allOne + noneZero, 0, ""},
+        Case{"OrderOneWithZero", "1\n0\n", order + "a[1][1]=" + noneOne + noneZero, 0, ""},
+        Case{"AntiIdentity", "3\n0 0 1\n0 1 0\n1 0 0\n",
+             order + "a[1][1]=a[1][2]=a[1][3]=a[2][1]=a[2][2]=a[2][3]=a[3][1]=a[3][2]=a[3][3]=" +
+                 allOne + allZero,
+             0, ""},
+        Case{"IdentityCountsOnlyTheSecondaryDiagonal", "3\n1 0 0\n0 1 0\n0 0 1\n",
+             prompts(3) + someOne + someZero, 0, ""},
+        Case{"AllFives", "2\n5 5\n5 5\n",
+             order + "a[1][1]=a[1][2]=a[2][1]=a[2][2]=" + noneOne + noneZero, 0, ""},
+        Case{"OnlyExactlyOneCounts", "3\n0 0 -1\n0 11 0\n2 0 0\n", prompts(3) + noneOne + allZero,
+             0, ""},
+        Case{"OneZeroOffTheDiagonal", "2\n0 1\n1 7\n", prompts(2) + allOne + someZero, 0, ""},
+        Case{"SignsAndLeadingZeros", "+02\n5 +1\n0001 -0\n", prompts(2) + allOne + someZero, 0, ""},
+        Case{"ExtremeInts", "2\n2147483647 1\n1 -2147483648\n", prompts(2) + allOne + noneZero, 0,
+             ""},
+        Case{"LongLeadingZeros", "1\n" + std::string(100, '0') + "1\n",
+             order + "a[1][1]=" + allOne + noneZero, 0, ""},
+        Case{"OrderTen", antiIdentity(10), prompts(10) + allOne + allZero, 0, ""}),
+    caseName);
+
+// However the numbers are spread over lines, they are read the same.
+INSTANTIATE_TEST_SUITE_P(Layouts, Piped,
+                         testing::Values(Case{"OneLine", "3 0 0 1 0 1 0 1 0 0",
+                                              prompts(3) + allOne + allZero, 0, ""},
+                                         Case{"OneNumberALine", "3\n0\n0\n1\n0\n1\n0\n1\n0\n0\n",
+                                              prompts(3) + allOne + allZero, 0, ""},
+                                         Case{"CrLf", "3\r\n0 0 1\r\n0 1 0\r\n1 0 0\r\n",
+                                              prompts(3) + allOne + allZero, 0, ""},
+                                         Case{"TabsAndBlankLines", "\n\t3\n\n0\t0\t1\v0 1 0\f1 0 0",
+                                              prompts(3) + allOne + allZero, 0, ""}),
+                         caseName);
+
+INSTANTIATE_TEST_SUITE_P(
+    RefusedInput, Piped,
+    testing::Values(
+        Case{"Empty", "", order, 1, "diagonala: ordinul: lipseste, intrarea s-a terminat\n"},
+        Case{"OnlyBlanks", " \n\t\n", order, 1,
+             "diagonala: ordinul: lipseste, intrarea s-a terminat\n"},
+        Case{"EndsMidMatrix", "2\n1 0\n1", prompts(2), 1,
+             "diagonala: a[2][2]: lipseste, intrarea s-a terminat\n"},
+        Case{"TrailingLetters", "12abc\n", order, 1,
+             "diagonala: ordinul: nu este un numar intreg: 12abc\n"},
+        Case{"Decimal", "2\n1 3.5 0 0\n", order + "a[1][1]=a[1][2]=", 1,
+             "diagonala: a[1][2]: nu este un numar intreg: 3.5\n"},
+        Case{"Hexadecimal", "0x10\n", order, 1,
+             "diagonala: ordinul: nu este un numar intreg: 0x10\n"},
+        Case{"Word", "abc\n", order, 1, "diagonala: ordinul: nu este un numar intreg: abc\n"},
+        Case{"SignAlone", "1\n-\n", order + "a[1][1]=", 1,
+             "diagonala: a[1][1]: nu este un numar intreg: -\n"},
+        Case{"TwoSigns", "+-1\n", order, 1, "diagonala: ordinul: nu este un numar intreg: +-1\n"},
+        Case{"SignAfterDigits", "1-\n", order, 1,
+             "diagonala: ordinul: nu este un numar intreg: 1-\n"},
+        Case{"AboveInt", "1\n2147483648\n", order + "a[1][1]=", 1,
+             "diagonala: a[1][1]: prea mare (cel mult 2147483647): 2147483648\n"},
+        Case{"BelowInt", "1\n-2147483649\n", order + "a[1][1]=", 1,
+             "diagonala: a[1][1]: prea mic (cel putin -2147483648): -2147483649\n"},
+        Case{"OrderEleven", "11\n", order, 1, "diagonala: ordinul: prea mare (cel mult 10): 11\n"},
+        Case{"OrderIntMax", "2147483647\n", order, 1,
+             "diagonala: ordinul: prea mare (cel mult 10): 2147483647\n"},
+        Case{"LongWordIsCutShort", "1\n" + std::string(40, '7') + "\n", order + "a[1][1]=", 1,
+             "diagonala: a[1][1]: prea mare (cel mult 2147483647): " + std::string(32, '7') +
+                 "...\n"},
+        Case{"ControlBytesAreNotEchoed", "\x1b[2J\xc3\xa9\n", order, 1,
+             "diagonala: ordinul: nu este un numar intreg: ?[2J??\n"}),
+    caseName);
+
+// A verdict that could not be written is a failure, not a success.
+TEST(Output, ThatCannotBeWrittenEndsWithStatusOne)
+{
+    for (Output output : {Output::full, Output::closed}) {
+        Result r = run("1\n1\n", output);
+        EXPECT_EQ(r.err, "diagonala: iesirea standard nu a putut fi scrisa\n");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+} // namespace
