@@ -33,9 +33,12 @@ bool blank(char c)
 }
 
 // Takes one character of standard input, counting lines as it goes.
-// False at the end of input.
+// False at the end of input. The prompts are flushed only when the read may
+// wait, so that piped input costs one write, not one per prompt.
 bool take(char &c)
 {
+    if (cin.rdbuf()->in_avail() <= 0)
+        cout.flush();
     if (!cin.get(c))
         return false;
     lineEnded = c == '\n';
@@ -122,6 +125,7 @@ int main()
     int a[10][10], n, i, j, k, h;
 
     ios::sync_with_stdio(false);
+    cin.tie(nullptr); // take() flushes the prompts itself, before it may wait
     console = isatty(STDIN_FILENO) != 0;
     k = 0;
     h = 0;

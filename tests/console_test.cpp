@@ -35,17 +35,38 @@ void PrintTo(const Session &s, std::ostream *os)
     *os << s.name;
 }
 
-class Console : public testing::TestWithParam<Session>
+// A running program and its two ends: where it is typed to, and where what it
+// writes is read from (the same descriptor for a terminal).
+class Dialogue : public testing::Test
 {
   protected:
-    void SetUp() override
+    void startInTerminal()
     {
-        pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+        pid = forkpty(&typing, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0)
+            exec();
+        reading = typing;
+    }
+
+    void startWithPipes()
+    {
+        int in[2], out[2];
+        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(pipe(out), 0);
+        pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            execl(DIAGONALA, "diagonala", static_cast<char *>(nullptr));
-            _exit(127);
+            dup2(in[0], 0);
+            dup2(out[1], 1);
+            close(in[1]);
+            close(out[0]);
+            exec();
         }
+        close(in[0]);
+        close(out[1]);
+        typing = in[1];
+        reading = out[0];
     }
 
     void TearDown() override
@@ -54,10 +75,17 @@ class Console : public testing::TestWithParam<Session>
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        close(terminal);
+        close(typing);
+        if (reading != typing)
+            close(reading);
     }
 
-    // Reads what the terminal shows until it is `expected` (false once it
+    bool type(const std::string &keys)
+    {
+        return write(typing, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+    }
+
+    // Reads what the program shows until it is `expected` (false once it
     // cannot become so, the program has gone, or patience runs out).
     bool showsExactly(const std::string &expected)
     {
@@ -67,11 +95,11 @@ class Console : public testing::TestWithParam<Session>
                 return false;
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd p{terminal, POLLIN, 0};
+            pollfd p{reading, POLLIN, 0};
             if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
                 return false;
             char buffer[4096];
-            ssize_t got = read(terminal, buffer, sizeof buffer);
+            ssize_t got = read(reading, buffer, sizeof buffer);
             if (got <= 0)
                 return false;
             for (ssize_t at = 0; at < got; at++)
@@ -95,18 +123,51 @@ class Console : public testing::TestWithParam<Session>
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
 
-    pid_t pid = -1;
-    int terminal = -1;
     std::string screen;
+
+  private:
+    [[noreturn]] static void exec()
+    {
+        execl(DIAGONALA, "diagonala", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+
+    pid_t pid = -1;
+    int typing = -1, reading = -1;
+};
+
+// A script that answers each prompt only once it has seen it must see it:
+// the program never waits on its input with a prompt still unwritten.
+TEST_F(Dialogue, ScriptThatWaitsForEachPromptGetsIt)
+{
+    startWithPipes();
+    std::string expected = "Matricea patratica de ordin ";
+    ASSERT_TRUE(showsExactly(expected)) << screen;
+    const std::pair<const char *, const char *> answers[] = {
+        {"2\n", "a[1][1]="},
+        {"1\n", "a[1][2]="},
+        {"1\n", "a[2][1]="},
+        {"1\n", "a[2][2]="},
+        {"1\n",
+         "Toate elementele de pe DP au valoarea 1\nRestul elementelor sunt diferite de 0\n"}};
+    for (auto [answer, next] : answers) {
+        ASSERT_TRUE(type(answer));
+        ASSERT_TRUE(showsExactly(expected += next)) << screen;
+    }
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+class Console : public Dialogue, public testing::WithParamInterface<Session>
+{
 };
 
 TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
 {
+    startInTerminal();
     const Session &session = GetParam();
     std::string expected;
     for (const Step &step : session.steps) {
-        ASSERT_EQ(write(terminal, step.typed.data(), step.typed.size()),
-                  static_cast<ssize_t>(step.typed.size()));
+        ASSERT_TRUE(type(step.typed));
         expected += step.shown;
         ASSERT_TRUE(showsExactly(expected)) << "after typing \"" << step.typed << "\"\n"
                                             << "expected: \"" << expected << "\"\n"
