@@ -9,56 +9,162 @@
 // At a terminal a refused answer is asked for again; anywhere else the run
 // stops there with exit status 1 and no verdict, so that a script never gets
 // a verdict on numbers it did not mean.
+//
+// Piped output is always the same bytes. Only a terminal gets a dialogue
+// shaped for a person: prompts when the program waits, lines that start clean.
 
 #include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <iostream>
 #include <string>
+
+// The little that differs between systems. POSIX can tell whether typed
+// lines are already waiting; on Windows only the line already read is known,
+// so a prompt may show in front of lines that were pasted ahead.
+#ifdef _WIN32
+#include <io.h>
+static bool isTerminal(int fd)
+{
+    return _isatty(fd) != 0;
+}
+static bool typedAhead()
+{
+    return false;
+}
+#else
+#include <poll.h>
 #include <unistd.h>
+static bool isTerminal(int fd)
+{
+    return isatty(fd) != 0;
+}
+static bool typedAhead()
+{
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return poll(&in, 1, 0) > 0;
+}
+#endif
+
+#ifndef DIAGONALA_VERSION
+#define DIAGONALA_VERSION "unknown" // the build sets it from the project version
+#endif
 
 using namespace std;
 
 namespace
 {
 
-bool console;          // standard input is a terminal: refused answers are asked again
-bool lineEnded = true; // the input taken so far ends with a line break
-int linesTyped;        // line breaks taken since the prompt was written; it starts
-                       // at -1 when a line typed before the prompt still goes on
+const char usage[] = "Utilizare: diagonala [--help | --version]\n"
+                     "\n"
+                     "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
+                     "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
+                     "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
+                     "    niciunul 1 sau doar unele;\n"
+                     "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+                     "\n"
+                     "Numerele sunt intregi zecimali pe 32 de biti (semn optional, fara punct),\n"
+                     "despartiti de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
+                     "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
+                     "rand la iesirea de erori. La terminal raspunsul gresit este cerut din nou.\n"
+                     "\n"
+                     "Ctrl-D (pe Windows Ctrl-Z, apoi Enter) incheie intrarea; Ctrl-C opreste\n"
+                     "programul.\n"
+                     "\n"
+                     "Starea la iesire:\n"
+                     "  0  ambele verdicte au fost scrise\n"
+                     "  1  intrarea a fost refuzata sau s-a terminat prea devreme,\n"
+                     "     ori iesirea standard nu a putut fi scrisa\n";
+
+bool typing; // standard input is a terminal: a person types, and may retry
+bool screen; // standard output is a terminal: a person reads what is written
+
+// Where the terminal's cursor stands, so that every prompt and message starts
+// a line of its own. It is followed only when standard output is a terminal:
+// output that a script reads never gets a byte more. What the person types
+// moves it too, since the terminal echoes it.
+enum class Cursor { lineStart, afterPrompt, midLine } cursor = Cursor::lineStart;
+
+void print(const string &text, Cursor after)
+{
+    cout << text;
+    cursor = after;
+}
+
+void print(const string &text)
+{
+    print(text, text.back() == '\n' ? Cursor::lineStart : Cursor::midLine);
+}
+
+// What is typed at the terminal is echoed there.
+void echoed(char c)
+{
+    if (c == '\n')
+        cursor = Cursor::lineStart;
+    else if (cursor == Cursor::lineStart)
+        cursor = Cursor::midLine;
+}
+
+void startLine()
+{
+    if (screen && cursor != Cursor::lineStart)
+        print("\n");
+}
 
 bool blank(char c)
 {
     return isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// Takes one character of standard input, counting lines as it goes.
-// False at the end of input. The prompts are flushed only when the read may
-// wait, so that piped input costs one write, not one per prompt.
+bool lineEnded = true; // the input taken so far ends with a line break
+
+// True when the next character of standard input can be had without waiting.
+bool ready()
+{
+    return cin.rdbuf()->in_avail() > 0 || typedAhead();
+}
+
+// Takes one character of standard input; false at its end. The prompts are
+// flushed only when the read may wait, so that piped input costs one write,
+// not one per prompt.
 bool take(char &c)
 {
-    if (cin.rdbuf()->in_avail() <= 0)
+    if (!ready())
         cout.flush();
     if (!cin.get(c))
         return false;
     lineEnded = c == '\n';
-    linesTyped += lineEnded;
+    if (typing)
+        echoed(c);
     return true;
 }
 
-// Reads the next whitespace-separated word as a whole decimal int no larger
-// than `highest`. Returns why it is refused, or "" when `value` holds it.
-// `shown` gets the word as a message may print it: empty when the input has
-// ended, cut short when long, and plain ASCII whatever bytes it holds.
-string readNumber(int highest, int &value, string &shown)
+// Takes the first character of an answer, skipping blanks; false at the end
+// of input. In a dialogue at a terminal the prompt is written only when the
+// program is about to wait for the person, and again after an empty line, so
+// that the rest of a typed row or a pasted matrix is taken without prompts.
+bool answerStart(const string &prompt, bool dialogue, char &c)
 {
-    char c;
-    do
+    do {
+        if (dialogue && cin && cursor != Cursor::afterPrompt && !ready()) {
+            startLine();
+            print(prompt, Cursor::afterPrompt);
+        }
         if (!take(c))
-            return "lipseste, intrarea s-a terminat";
-    while (blank(c));
+            return false;
+    } while (blank(c));
+    return true;
+}
 
-    // Words are checked as they are read: no word, however long, is stored whole.
+// Reads the word that starts with `c` as a whole decimal int no larger than
+// `highest`. Returns why it is refused, or "" when `value` holds it. `shown`
+// gets the word as a message may print it: cut short when long, and plain
+// ASCII whatever bytes it holds.
+string readNumber(char c, int highest, int &value, string &shown)
+{
+    // Words are checked as they are read, never stored whole, and every count
+    // stops where it no longer matters: no input is too long for them.
+    const size_t shownMost = 32;
     bool negative = false, digits = false, other = false;
     long long magnitude = 0;
     size_t length = 0;
@@ -71,10 +177,12 @@ string readNumber(int highest, int &value, string &shown)
                 magnitude = magnitude * 10 + (c - '0');
         } else
             other = true;
-        if (length++ < 32)
+        if (length < shownMost)
             shown += isgraph(static_cast<unsigned char>(c)) ? c : '?';
+        if (length <= shownMost)
+            length++;
     } while (take(c) && !blank(c));
-    if (length > 32)
+    if (length > shownMost)
         shown += "...";
 
     long long number = negative ? -magnitude : magnitude;
@@ -88,45 +196,74 @@ string readNumber(int highest, int &value, string &shown)
     return "";
 }
 
-// Writes the prompt and returns the answer to it, a whole decimal int no larger
-// than `highest`. `entry` names what is asked for in messages. At a terminal a
-// refused answer drops the rest of its line and the same prompt is written
-// again; anywhere else, and at the end of input, the run ends with status 1.
+// Asks with `prompt` and returns the answer, a whole decimal int no larger
+// than `highest`. `entry` names what is asked for in messages. At a terminal
+// a refused answer drops the rest of its line and is asked for again;
+// anywhere else, and at the end of input, the run ends with status 1.
 int ask(const string &prompt, const string &entry, int highest)
 {
+    const bool dialogue = typing && screen;
     for (;;) {
-        cout << prompt;
-        linesTyped = lineEnded ? 0 : -1;
+        if (dialogue && cursor == Cursor::afterPrompt)
+            cursor = Cursor::midLine; // an earlier prompt: this one is not written yet
+        if (!dialogue)
+            print(prompt, Cursor::afterPrompt); // scripts get every prompt, in order
 
-        int value;
+        char c;
+        int value = 0;
         string shown;
-        string why = readNumber(highest, value, shown);
+        string why = answerStart(prompt, dialogue, c) ? readNumber(c, highest, value, shown)
+                                                      : "lipseste, intrarea s-a terminat";
         if (why.empty())
             return value;
 
-        // At a terminal the prompt may still hold the cursor: unless the user
-        // ended a line after it, end it, so that the message stands alone.
-        if (console && linesTyped <= 0)
-            cout << '\n';
+        // Drop what is left of the typed line, but never wait for it: the
+        // person should see at once what was wrong.
+        while (typing && !lineEnded && ready() && take(c))
+            ;
+        startLine();
+        cout.flush();
         cerr << "diagonala: " << entry << ": " << why << (shown.empty() ? "" : ": ") << shown
              << '\n';
-        if (!console || shown.empty())
+        cursor = Cursor::lineStart;
+        if (!typing || shown.empty())
             exit(1);
-        char c;
-        while (!lineEnded && take(c))
-            ;
     }
+}
+
+// Writes a verdict; each ends its line, but the one that scripts know without
+// a line break gets one only on a terminal, where the shell prompt follows.
+void verdict(const char *text, bool lineBreak = true)
+{
+    print(string(text) + (lineBreak || screen ? "\n" : ""));
+    cout.flush();
+}
+
+// A text that never reached its reader must not pass for a success.
+int finish()
+{
+    if (!cout.flush()) {
+        cerr << "diagonala: iesirea standard nu a putut fi scrisa\n";
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
     int a[10][10], n, i, j, k, h;
 
     ios::sync_with_stdio(false);
     cin.tie(nullptr); // take() flushes the prompts itself, before it may wait
-    console = isatty(STDIN_FILENO) != 0;
+    const string option = argc > 1 ? argv[1] : "";
+    if (option == "--help" || option == "--version") {
+        cout << (option == "--help" ? usage : "diagonala " DIAGONALA_VERSION "\n");
+        return finish();
+    }
+    typing = isTerminal(0);
+    screen = isTerminal(1);
     k = 0;
     h = 0;
 
@@ -146,25 +283,22 @@ int main()
             else
                 h += a[i][j] == 0;
 
+    if (typing)
+        startLine(); // the last answer may have been ended by Ctrl-D, not Enter
     if (k == 0)
-        cout << "Toate elementele de pe DP sunt diferite de 1" << endl;
+        verdict("Toate elementele de pe DP sunt diferite de 1");
     else if (k == n)
-        cout << "Toate elementele de pe DP au valoarea 1" << endl;
+        verdict("Toate elementele de pe DP au valoarea 1");
     else
-        cout << "DP nu are toate elemente egale cu 1" << endl;
+        verdict("DP nu are toate elemente egale cu 1");
 
     // h is above 0 only when n is 2 or more, so n * n - n cannot overflow.
     if (h == 0)
-        cout << "Restul elementelor sunt diferite de 0" << endl;
+        verdict("Restul elementelor sunt diferite de 0");
     else if (h >= n * n - n)
-        cout << "Restul elementelor au valoarea 0" << endl;
+        verdict("Restul elementelor au valoarea 0");
     else
-        cout << "Restul elementelor au si valori diferite de 0";
+        verdict("Restul elementelor au si valori diferite de 0", false);
 
-    // A verdict that never reached its reader must not pass for a success.
-    if (!cout.flush()) {
-        cerr << "diagonala: iesirea standard nu a putut fi scrisa\n";
-        return 1;
-    }
-    return 0;
+    return finish();
 }

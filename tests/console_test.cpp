@@ -6,11 +6,18 @@
 #include <chrono>
 #include <csignal>
 #include <poll.h>
-#include <pty.h>
+#include <regex>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// Where forkpty is declared differs between systems.
+#ifdef __APPLE__
+#include <util.h>
+#else
+#include <pty.h>
+#endif
 
 namespace
 {
@@ -49,6 +56,24 @@ class Dialogue : public testing::Test
         reading = typing;
     }
 
+    // Numbers piped in, while what the program writes goes to a terminal.
+    void startInTerminalWithInput(const std::string &input)
+    {
+        int in[2];
+        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
+        ASSERT_EQ(close(in[1]), 0);
+        pid = forkpty(&typing, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (dup2(in[0], 0) < 0)
+                _exit(127);
+            exec();
+        }
+        close(in[0]);
+        reading = typing;
+    }
+
     void startWithPipes()
     {
         int in[2], out[2];
@@ -57,8 +82,8 @@ class Dialogue : public testing::Test
         pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
+            if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0)
+                _exit(127);
             close(in[1]);
             close(out[0]);
             exec();
@@ -69,15 +94,21 @@ class Dialogue : public testing::Test
         reading = out[0];
     }
 
-    void TearDown() override
+    void TearDown() override { stop(); }
+
+    // Ends the program if it still runs and closes both ends.
+    void stop()
     {
         if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
             kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
-        close(typing);
-        if (reading != typing)
+        if (reading != typing && reading >= 0)
             close(reading);
+        if (typing >= 0)
+            close(typing);
+        pid = -1;
+        typing = reading = -1;
     }
 
     bool type(const std::string &keys)
@@ -86,12 +117,14 @@ class Dialogue : public testing::Test
     }
 
     // Reads what the program shows until it is `expected` (false once it
-    // cannot become so, the program has gone, or patience runs out).
-    bool showsExactly(const std::string &expected)
+    // cannot become so, the program has gone, or patience runs out). With
+    // `seen` given, it is what the screen shows once `seen` has reworked it.
+    bool showsExactly(const std::string &expected,
+                      std::string (*seen)(const std::string &) = nullptr)
     {
         auto deadline = Clock::now() + patience;
-        while (screen != expected) {
-            if (expected.compare(0, screen.size(), screen) != 0)
+        while ((seen ? seen(screen) : screen) != expected) {
+            if (!seen && expected.compare(0, screen.size(), screen) != 0)
                 return false;
             auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
@@ -177,6 +210,13 @@ TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
 }
 
 const std::string eof = "\x04"; // Ctrl-D
+const std::string order = "Matricea patratica de ordin ";
+const std::string allOne = "Toate elementele de pe DP au valoarea 1\n";
+const std::string noneOne = "Toate elementele de pe DP sunt diferite de 1\n";
+const std::string allZero = "Restul elementelor au valoarea 0\n";
+const std::string noneZero = "Restul elementelor sunt diferite de 0\n";
+// Scripts get this one without a line break; a terminal gets one.
+const std::string someZero = "Restul elementelor au si valori diferite de 0\n";
 
 std::string caseName(const testing::TestParamInfo<Session> &info)
 {
@@ -185,39 +225,95 @@ std::string caseName(const testing::TestParamInfo<Session> &info)
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, Console,
-    testing::Values(Session{"Typed",
-                            {{"", "Matricea patratica de ordin "},
-                             {"2\n", "2\na[1][1]="},
-                             {"0 1\n", "0 1\na[1][2]=a[2][1]="},
-                             {"1\n", "1\na[2][2]="},
-                             {"0\n", "0\nToate elementele de pe DP au valoarea 1\n"
-                                     "Restul elementelor au valoarea 0\n"}},
-                            0},
-                    Session{
-                        "RefusedAnswersAreAskedAgain",
-                        {{"", "Matricea patratica de ordin "},
-                         {"12\n", "12\ndiagonala: ordinul: prea mare (cel mult 10): 12\n"
-                                  "Matricea patratica de ordin "},
-                         {"2\n", "2\na[1][1]="},
-                         // The refused answer was typed before its prompt, which then
-                         // needs a line break of its own; the rest of the line goes.
-                         {"1 x 7 7\n", "1 x 7 7\na[1][2]=\n"
-                                       "diagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
-                         {"1o\n", "1o\ndiagonala: a[1][2]: nu este un numar intreg: 1o\na[1][2]="},
-                         {"0\n", "0\na[2][1]="},
-                         {"0 5\n", "0 5\na[2][2]=Toate elementele de pe DP sunt diferite de 1\n"
-                                   "Restul elementelor sunt diferite de 0\n"}},
-                        0},
-                    Session{"EndOfInputAtTheOrder",
-                            {{"", "Matricea patratica de ordin "},
-                             {eof, "\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n"}},
-                            1},
-                    Session{"EndOfInputMidMatrix",
-                            {{"", "Matricea patratica de ordin "},
-                             {"2\n", "2\na[1][1]="},
-                             {"1\n", "1\na[1][2]="},
-                             {eof, "\ndiagonala: a[1][2]: lipseste, intrarea s-a terminat\n"}},
-                            1}),
+    testing::Values(
+        // The rest of a typed row is taken without prompts for what is already there.
+        Session{"RowALine",
+                {{"", order},
+                 {"3\n", "3\na[1][1]="},
+                 {"0 0 1\n", "0 0 1\na[2][1]="},
+                 {"0 1 0\n", "0 1 0\na[3][1]="},
+                 {"1 0 0\n", "1 0 0\n" + allOne + allZero}},
+                0},
+        Session{"EmptyAndBlankLinesAskAgain",
+                {{"", order},
+                 {"\n", "\n" + order},
+                 {" \t \n", " \t \n" + order},
+                 {"1\n", "1\na[1][1]="},
+                 {"\n", "\na[1][1]="},
+                 {"  \n", "  \na[1][1]="},
+                 {"1\n", "1\n" + allOne + noneZero}},
+                0},
+        // A typo mid-row: the rest of its line goes, the message follows the
+        // typed line, then the prompt for the refused element.
+        Session{"TypoMidRow",
+                {{"", order},
+                 {"2\n", "2\na[1][1]="},
+                 {"1 x 7 7\n", "1 x 7 7\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
+                 {"0\n", "0\na[2][1]="},
+                 {"0 0\n", "0 0\n" + noneOne + someZero}},
+                0},
+        Session{"RefusedOrderIsAskedAgain",
+                {{"", order},
+                 {"12\n", "12\ndiagonala: ordinul: prea mare (cel mult 10): 12\n" + order},
+                 {"1o\n", "1o\ndiagonala: ordinul: nu este un numar intreg: 1o\n" + order},
+                 {"0\n", "0\n" + noneOne + noneZero}},
+                0},
+        Session{"EndOfInputAtTheOrder",
+                {{"", order}, {eof, "\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n"}},
+                1},
+        Session{"EndOfInputMidMatrix",
+                {{"", order},
+                 {"2\n", "2\na[1][1]="},
+                 {"1\n", "1\na[1][2]="},
+                 {eof, "\ndiagonala: a[1][2]: lipseste, intrarea s-a terminat\n"}},
+                1},
+        // Text sent with Ctrl-D instead of Enter leaves the cursor mid-line:
+        // the next prompt and the message each start a line of their own.
+        Session{"TextThenEndOfInput",
+                {{"", order},
+                 {"2\n", "2\na[1][1]="},
+                 {"1 " + eof, "1 \na[1][2]="},
+                 {"1" + eof, "1"},
+                 {eof, "\ndiagonala: a[2][1]: lipseste, intrarea s-a terminat\n"}},
+                1}),
     caseName);
+
+// What a paste shows, less one prompt at the start of a line. Whether such a
+// prompt slips in depends on how much of the paste the terminal has passed on
+// when the program looks, which no test controls; prompts piled up, or one
+// in front of a verdict, still show.
+std::string withoutPrompts(const std::string &screen)
+{
+    static const std::regex prompt(R"((^|\n)a\[[0-9]+\]\[[0-9]+\]=)");
+    return std::regex_replace(screen, prompt, "$1");
+}
+
+TEST_F(Dialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
+{
+    startInTerminal();
+    ASSERT_TRUE(showsExactly(order)) << screen;
+    ASSERT_TRUE(type("3\n0 0 1\n0 1 0\n1 0 0\n"));
+    const std::string pasted = order + "3\n0 0 1\n0 1 0\n1 0 0\n" + allOne + allZero;
+    EXPECT_TRUE(showsExactly(pasted, withoutPrompts)) << screen;
+    EXPECT_EQ(exitStatus(), 0);
+}
+
+// Numbers piped in, output on a terminal: the prompts run on as for a script,
+// but a message starts a line and the output ends with a line break.
+TEST_F(Dialogue, PipedInputOnATerminalEndsLinesCleanly)
+{
+    const std::pair<std::string, std::string> runs[] = {
+        {"2\n1 3.5\n",
+         order + "a[1][1]=a[1][2]=\ndiagonala: a[1][2]: nu este un numar intreg: 3.5\n"},
+        {"2 1 0 0 0", order + "a[1][1]=a[1][2]=a[2][1]=a[2][2]=" + noneOne + someZero}};
+    for (const auto &[input, shown] : runs) {
+        screen.clear();
+        startInTerminalWithInput(input);
+        EXPECT_TRUE(showsExactly(shown)) << "expected: \"" << shown << "\"\n"
+                                         << "shown:    \"" << screen << "\"";
+        EXPECT_EQ(exitStatus(), input.find('.') == std::string::npos ? 0 : 1);
+        stop();
+    }
+}
 
 } // namespace

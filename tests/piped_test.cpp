@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -142,11 +144,41 @@ INSTANTIATE_TEST_SUITE_P(
 // A verdict that could not be written is a failure, not a success.
 TEST(Output, ThatCannotBeWrittenEndsWithStatusOne)
 {
-    for (Output output : {Output::full, Output::closed}) {
-        Result r = run("1\n1\n", output);
-        EXPECT_EQ(r.err, "diagonala: iesirea standard nu a putut fi scrisa\n");
-        EXPECT_EQ(r.status, 1);
-    }
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "this system has no /dev/full to write to";
+    for (Output output : {Output::full, Output::closed})
+        for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+            Result r = run("1\n1\n", output, args);
+            EXPECT_EQ(r.err, "diagonala: iesirea standard nu a putut fi scrisa\n");
+            EXPECT_EQ(r.status, 1);
+        }
+}
+
+// --help and --version answer without reading the input; any other argument
+// is ignored, as callers that pass one expect.
+TEST(Arguments, HelpDescribesTheProgramWithoutReadingInput)
+{
+    Result r = run("1\n1\n", Output::captured, {"--help"});
+    EXPECT_EQ(r.out.rfind("Utilizare: diagonala [--help | --version]\n", 0), 0u) << r.out;
+    for (const char *told : {"diagonala secundara (DP)", "Ctrl-D", "Ctrl-Z", "Ctrl-C", "  1  "})
+        EXPECT_NE(r.out.find(told), std::string::npos) << told;
+    EXPECT_EQ(r.out.find(order), std::string::npos);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Arguments, VersionIsTheProjectVersion)
+{
+    Result r = run("", Output::captured, {"--version"});
+    EXPECT_EQ(r.out, "diagonala " DIAGONALA_VERSION "\n");
+    EXPECT_EQ(r.status, 0);
+}
+
+TEST(Arguments, OthersAreIgnored)
+{
+    Result r = run("1\n1\n", Output::captured, {"3", "extra"});
+    EXPECT_EQ(r.out, order + "a[1][1]=" + allOne + noneZero);
+    EXPECT_EQ(r.status, 0);
 }
 
 } // namespace

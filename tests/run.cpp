@@ -7,10 +7,21 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <vector>
 
 namespace
 {
+
+std::string program()
+{
+    const char *other = std::getenv("DIAGONALA_PROGRAM");
+    return other && *other ? other : DIAGONALA;
+}
+
+bool windows()
+{
+    const std::string path = program();
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
+}
 
 std::string contents(FILE *file)
 {
@@ -20,10 +31,13 @@ std::string contents(FILE *file)
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         text.append(buffer, got);
     std::fclose(file);
+    if (windows())
+        for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
+            text.erase(at, 1);
     return text;
 }
 
-std::vector<std::string> command()
+std::vector<std::string> command(const std::vector<std::string> &args)
 {
     std::vector<std::string> words;
     if (const char *wrapper = std::getenv("DIAGONALA_WRAPPER")) {
@@ -31,13 +45,22 @@ std::vector<std::string> command()
         for (std::string word; split >> word;)
             words.push_back(word);
     }
-    words.push_back(DIAGONALA);
+    words.push_back(program());
+    words.insert(words.end(), args.begin(), args.end());
     return words;
+}
+
+// In the child: puts `fd` in place of `target`, or gives up with status 127,
+// which no test expects.
+void place(int fd, int target)
+{
+    if (fd < 0 || dup2(fd, target) < 0)
+        _exit(127);
 }
 
 } // namespace
 
-Result run(const std::string &input, Output output)
+Result run(const std::string &input, Output output, const std::vector<std::string> &args)
 {
     // The whole input is in the pipe before the program starts, as when a
     // script pipes a file in; it must fit in the pipe's buffer.
@@ -50,28 +73,31 @@ Result run(const std::string &input, Output output)
     if (!out || !err)
         throw std::runtime_error("cannot make temporary files");
 
-    std::vector<std::string> words = command();
+    std::vector<std::string> words = command(args);
     std::vector<char *> argv;
     for (std::string &word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
 
     pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("cannot start the program");
     if (pid == 0) {
-        dup2(in[0], 0);
+        place(in[0], 0);
         if (output == Output::captured)
-            dup2(fileno(out), 1);
+            place(fileno(out), 1);
         else if (output == Output::full)
-            dup2(open("/dev/full", O_WRONLY), 1);
+            place(open("/dev/full", O_WRONLY), 1);
         else
             close(1);
-        dup2(fileno(err), 2);
+        place(fileno(err), 2);
         execvp(argv[0], argv.data());
         _exit(127);
     }
     close(in[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    if (waitpid(pid, &status, 0) != pid)
+        throw std::runtime_error("cannot wait for the program");
     return {contents(out), contents(err),
             WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
 }
