@@ -80,35 +80,49 @@ bool typing; // standard input is a terminal: a person types, and may retry
 bool screen; // standard output is a terminal: a person reads what is written
 
 // Where the terminal's cursor stands, so that every prompt and message starts
-// a line of its own. It is followed only when standard output is a terminal:
-// output that a script reads never gets a byte more. What the person types
-// moves it too, since the terminal echoes it.
-enum class Cursor { lineStart, afterPrompt, midLine } cursor = Cursor::lineStart;
-
-void print(const string &text, Cursor after)
-{
-    cout << text;
-    cursor = after;
-}
+// a line of its own, and a prompt is written only when none is in front of
+// the cursor. It matters only when standard output is a terminal: output that
+// a script reads never gets a byte more. What the person types moves the
+// cursor too, since the terminal echoes it.
+struct {
+    bool midLine = false; // text stands on the cursor's line
+    string prompt;        // the prompt that begins that line, if one does
+} cursor;
 
 void print(const string &text)
 {
-    print(text, text.back() == '\n' ? Cursor::lineStart : Cursor::midLine);
-}
-
-// What is typed at the terminal is echoed there.
-void echoed(char c)
-{
-    if (c == '\n')
-        cursor = Cursor::lineStart;
-    else if (cursor == Cursor::lineStart)
-        cursor = Cursor::midLine;
+    cout << text;
+    cursor.midLine = text.back() != '\n';
+    cursor.prompt.clear();
 }
 
 void startLine()
 {
-    if (screen && cursor != Cursor::lineStart)
+    if (screen && cursor.midLine)
         print("\n");
+}
+
+void printPrompt(const string &prompt)
+{
+    print(prompt);
+    cursor.prompt = prompt;
+}
+
+void echoed(char c)
+{
+    if (c == '\n')
+        cursor = {};
+    else
+        cursor.midLine = true;
+}
+
+// One line on standard error, which shows on the same terminal.
+void report(const string &entry, const string &why, const string &shown)
+{
+    startLine();
+    cout.flush();
+    cerr << "diagonala: " << entry << ": " << why << (shown.empty() ? "" : ": ") << shown << '\n';
+    cursor = {};
 }
 
 bool blank(char c)
@@ -146,9 +160,9 @@ bool take(char &c)
 bool answerStart(const string &prompt, bool dialogue, char &c)
 {
     do {
-        if (dialogue && cin && cursor != Cursor::afterPrompt && !ready()) {
+        if (dialogue && cin && cursor.prompt != prompt && !ready()) {
             startLine();
-            print(prompt, Cursor::afterPrompt);
+            printPrompt(prompt);
         }
         if (!take(c))
             return false;
@@ -204,10 +218,8 @@ int ask(const string &prompt, const string &entry, int highest)
 {
     const bool dialogue = typing && screen;
     for (;;) {
-        if (dialogue && cursor == Cursor::afterPrompt)
-            cursor = Cursor::midLine; // an earlier prompt: this one is not written yet
         if (!dialogue)
-            print(prompt, Cursor::afterPrompt); // scripts get every prompt, in order
+            printPrompt(prompt); // scripts get every prompt, in order
 
         char c;
         int value = 0;
@@ -221,11 +233,7 @@ int ask(const string &prompt, const string &entry, int highest)
         // person should see at once what was wrong.
         while (typing && !lineEnded && ready() && take(c))
             ;
-        startLine();
-        cout.flush();
-        cerr << "diagonala: " << entry << ": " << why << (shown.empty() ? "" : ": ") << shown
-             << '\n';
-        cursor = Cursor::lineStart;
+        report(entry, why, shown);
         if (!typing || shown.empty())
             exit(1);
     }

@@ -275,7 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1 " + eof, "1 \na[1][2]="},
                  {"1" + eof, "1"},
                  {eof, "\ndiagonala: a[2][1]: lipseste, intrarea s-a terminat\n"}},
-                1}),
+                1},
+        Session{"LastAnswerEndedByEndOfInput",
+                {{"", order},
+                 {"1\n", "1\na[1][1]="},
+                 {"0" + eof, "0"},
+                 {eof, "\n" + noneOne + noneZero}},
+                0}),
     caseName);
 
 // What a paste shows, less one prompt at the start of a line. Whether such a
