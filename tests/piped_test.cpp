@@ -142,16 +142,25 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 // A verdict that could not be written is a failure, not a success.
-TEST(Output, ThatCannotBeWrittenEndsWithStatusOne)
+void expectOutputFailure(Output output)
+{
+    for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
+        Result r = run("1\n1\n", output, args);
+        EXPECT_EQ(r.err, "diagonala: iesirea standard nu a putut fi scrisa\n");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+TEST(Output, ClosedEndsWithStatusOne)
+{
+    expectOutputFailure(Output::closed);
+}
+
+TEST(Output, FullDeviceEndsWithStatusOne)
 {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "this system has no /dev/full to write to";
-    for (Output output : {Output::full, Output::closed})
-        for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
-            Result r = run("1\n1\n", output, args);
-            EXPECT_EQ(r.err, "diagonala: iesirea standard nu a putut fi scrisa\n");
-            EXPECT_EQ(r.status, 1);
-        }
+    expectOutputFailure(Output::full);
 }
 
 // --help and --version answer without reading the input; any other argument
