@@ -74,6 +74,23 @@ class Dialogue : public testing::Test
         reading = typing;
     }
 
+    // Typed at a terminal, while what the program writes goes to a pipe.
+    void startInTerminalWithOutputPiped()
+    {
+        int out[2];
+        ASSERT_EQ(pipe(out), 0);
+        pid = forkpty(&typing, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (dup2(out[1], 1) < 0)
+                _exit(127);
+            close(out[0]);
+            exec();
+        }
+        close(out[1]);
+        reading = out[0];
+    }
+
     void startWithPipes()
     {
         int in[2], out[2];
@@ -140,6 +157,14 @@ class Dialogue : public testing::Test
                     screen += buffer[at];
         }
         return true;
+    }
+
+    // True when what the program writes ends with what was shown so far
+    // (to be asked once it has ended).
+    bool endsHere()
+    {
+        char more;
+        return read(reading, &more, 1) == 0;
     }
 
     // Waits for the program to end and gives its exit status (-1 on timeout).
@@ -320,6 +345,20 @@ TEST_F(Dialogue, PipedInputOnATerminalEndsLinesCleanly)
         EXPECT_EQ(exitStatus(), input.find('.') == std::string::npos ? 0 : 1);
         stop();
     }
+}
+
+// Typed at a terminal, written to a file or pipe: a refused answer is asked
+// for again, but the output, which a script may read, gets no line break for
+// the terminal's sake.
+TEST_F(Dialogue, TypedInputWithOutputPipedAddsNoLineBreak)
+{
+    startInTerminalWithOutputPiped();
+    ASSERT_TRUE(showsExactly(order)) << screen;
+    ASSERT_TRUE(type("x\n"));
+    ASSERT_TRUE(showsExactly(order + order)) << screen;
+    ASSERT_TRUE(type(eof));
+    EXPECT_EQ(exitStatus(), 1);
+    EXPECT_TRUE(endsHere()) << "more output after the second prompt";
 }
 
 } // namespace
