@@ -163,8 +163,10 @@ class Dialogue : public testing::Test
     // (to be asked once it has ended).
     bool endsHere()
     {
+        pollfd p{reading, POLLIN, 0};
         char more;
-        return read(reading, &more, 1) == 0;
+        return poll(&p, 1, static_cast<int>(std::chrono::milliseconds(patience).count())) > 0 &&
+               read(reading, &more, 1) == 0;
     }
 
     // Waits for the program to end and gives its exit status (-1 on timeout).
