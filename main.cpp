@@ -28,16 +28,29 @@ static bool isTerminal(int fd)
 {
     return _isatty(fd) != 0;
 }
+static long readInput(char *bytes, size_t most) // CR LF arrives as LF
+{
+    return _read(0, bytes, static_cast<unsigned>(most));
+}
 static bool typedAhead()
 {
     return false;
 }
 #else
+#include <cerrno>
 #include <poll.h>
 #include <unistd.h>
 static bool isTerminal(int fd)
 {
     return isatty(fd) != 0;
+}
+static long readInput(char *bytes, size_t most)
+{
+    ssize_t got;
+    do
+        got = read(STDIN_FILENO, bytes, most);
+    while (got < 0 && errno == EINTR);
+    return got;
 }
 static bool typedAhead()
 {
@@ -130,12 +143,20 @@ bool blank(char c)
     return isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-bool lineEnded = true; // the input taken so far ends with a line break
+// Standard input, read in blocks into a buffer of the program's own, so that
+// it always knows what it already holds: the dialogue at a terminal depends
+// on that, and the C++ libraries differ in what their streams tell of it.
+struct {
+    char bytes[4096];
+    size_t next = 0, end = 0;
+    bool ended = false;    // no more will come
+    bool lineEnded = true; // what was taken so far ends with a line break
+} input;
 
 // True when the next character of standard input can be had without waiting.
 bool ready()
 {
-    return cin.rdbuf()->in_avail() > 0 || typedAhead();
+    return input.next < input.end || typedAhead();
 }
 
 // Takes one character of standard input; false at its end. The prompts are
@@ -143,11 +164,21 @@ bool ready()
 // not one per prompt.
 bool take(char &c)
 {
-    if (!ready())
-        cout.flush();
-    if (!cin.get(c))
-        return false;
-    lineEnded = c == '\n';
+    if (input.next == input.end) {
+        if (input.ended)
+            return false;
+        if (!typedAhead())
+            cout.flush();
+        long got = readInput(input.bytes, sizeof input.bytes);
+        if (got <= 0) {
+            input.ended = true; // a read error ends the input as surely as its end
+            return false;
+        }
+        input.next = 0;
+        input.end = static_cast<size_t>(got);
+    }
+    c = input.bytes[input.next++];
+    input.lineEnded = c == '\n';
     if (typing)
         echoed(c);
     return true;
@@ -160,7 +191,7 @@ bool take(char &c)
 bool answerStart(const string &prompt, bool dialogue, char &c)
 {
     do {
-        if (dialogue && cin && cursor.prompt != prompt && !ready()) {
+        if (dialogue && !input.ended && cursor.prompt != prompt && !ready()) {
             startLine();
             printPrompt(prompt);
         }
@@ -231,7 +262,7 @@ int ask(const string &prompt, const string &entry, int highest)
 
         // Drop what is left of the typed line, but never wait for it: the
         // person should see at once what was wrong.
-        while (typing && !lineEnded && ready() && take(c))
+        while (typing && !input.lineEnded && ready() && take(c))
             ;
         report(entry, why, shown);
         if (!typing || shown.empty())
@@ -263,8 +294,7 @@ int main(int argc, char *argv[])
 {
     int a[10][10], n, i, j, k, h;
 
-    ios::sync_with_stdio(false);
-    cin.tie(nullptr); // take() flushes the prompts itself, before it may wait
+    ios::sync_with_stdio(false); // output only: take() flushes it before it may wait
     const string option = argc > 1 ? argv[1] : "";
     if (option == "--help" || option == "--version") {
         cout << (option == "--help" ? usage : "diagonala " DIAGONALA_VERSION "\n");

@@ -1,6 +1,8 @@
 // The program as a person at a terminal meets it: driven through a real
 // pseudo-terminal, which echoes what is typed. Every wait is bounded, so a
 // program that hangs fails its test instead of blocking the run.
+#include "run.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -188,7 +190,7 @@ class Dialogue : public testing::Test
   private:
     [[noreturn]] static void exec()
     {
-        execl(DIAGONALA, "diagonala", static_cast<char *>(nullptr));
+        execl(program().c_str(), "diagonala", static_cast<char *>(nullptr));
         _exit(127);
     }
 

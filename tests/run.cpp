@@ -11,12 +11,6 @@
 namespace
 {
 
-std::string program()
-{
-    const char *other = std::getenv("DIAGONALA_PROGRAM");
-    return other && *other ? other : DIAGONALA;
-}
-
 bool windows()
 {
     const std::string path = program();
@@ -59,6 +53,12 @@ void place(int fd, int target)
 }
 
 } // namespace
+
+std::string program()
+{
+    const char *other = std::getenv("DIAGONALA_PROGRAM");
+    return other && *other ? other : DIAGONALA;
+}
 
 Result run(const std::string &input, Output output, const std::vector<std::string> &args)
 {

@@ -22,3 +22,6 @@ enum class Output { captured, full, closed };
 //                      CR LF line ends are read as LF.
 Result run(const std::string &input, Output output = Output::captured,
            const std::vector<std::string> &args = {});
+
+// The program's path: the one built beside the tests, or DIAGONALA_PROGRAM.
+std::string program();
