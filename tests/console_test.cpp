@@ -2,6 +2,7 @@
 // pseudo-terminal, which echoes what is typed. Every wait is bounded, so a
 // program that hangs fails its test instead of blocking the run.
 #include "run.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -239,13 +240,8 @@ TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
 }
 
 const std::string eof = "\x04"; // Ctrl-D
-const std::string order = "Matricea patratica de ordin ";
-const std::string allOne = "Toate elementele de pe DP au valoarea 1\n";
-const std::string noneOne = "Toate elementele de pe DP sunt diferite de 1\n";
-const std::string allZero = "Restul elementelor au valoarea 0\n";
-const std::string noneZero = "Restul elementelor sunt diferite de 0\n";
-// Scripts get this one without a line break; a terminal gets one.
-const std::string someZero = "Restul elementelor au si valori diferite de 0\n";
+using namespace texts;
+const std::string someZeroLine = someZero + "\n"; // a terminal gets the line break
 
 std::string caseName(const testing::TestParamInfo<Session> &info)
 {
@@ -279,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2\n", "2\na[1][1]="},
                  {"1 x 7 7\n", "1 x 7 7\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
                  {"0\n", "0\na[2][1]="},
-                 {"0 0\n", "0 0\n" + noneOne + someZero}},
+                 {"0 0\n", "0 0\n" + noneOne + someZeroLine}},
                 0},
         Session{"RefusedOrderIsAskedAgain",
                 {{"", order},
@@ -340,7 +336,7 @@ TEST_F(Dialogue, PipedInputOnATerminalEndsLinesCleanly)
     const std::pair<std::string, std::string> runs[] = {
         {"2\n1 3.5\n",
          order + "a[1][1]=a[1][2]=\ndiagonala: a[1][2]: nu este un numar intreg: 3.5\n"},
-        {"2 1 0 0 0", order + "a[1][1]=a[1][2]=a[2][1]=a[2][2]=" + noneOne + someZero}};
+        {"2 1 0 0 0", order + "a[1][1]=a[1][2]=a[2][1]=a[2][2]=" + noneOne + someZeroLine}};
     for (const auto &[input, shown] : runs) {
         screen.clear();
         startInTerminalWithInput(input);

@@ -1,5 +1,6 @@
 // The program as a script or grader meets it: numbers piped in, exact bytes out.
 #include "run.h"
+#include "texts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +11,7 @@
 namespace
 {
 
-const std::string order = "Matricea patratica de ordin ";
-const std::string allOne = "Toate elementele de pe DP au valoarea 1\n";
-const std::string noneOne = "Toate elementele de pe DP sunt diferite de 1\n";
-const std::string someOne = "DP nu are toate elemente egale cu 1\n";
-const std::string allZero = "Restul elementelor au valoarea 0\n";
-const std::string noneZero = "Restul elementelor sunt diferite de 0\n";
-const std::string someZero = "Restul elementelor au si valori diferite de 0"; // no line break
+using namespace texts;
 
 // The prompts of a whole matrix of order n, row by row.
 std::string prompts(int n)
