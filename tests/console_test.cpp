@@ -1,6 +1,8 @@
 // The program as a person at a terminal meets it: driven through a real
-// pseudo-terminal, which echoes what is typed. Every wait is bounded, so a
-// program that hangs fails its test instead of blocking the run.
+// pseudo-terminal, which echoes what is typed, and read as the screen that a
+// terminal draws from what it is sent (a line editor redraws, so the bytes
+// alone say little). Every wait is bounded, so a program that hangs fails its
+// test instead of blocking the run.
 #include "run.h"
 #include "texts.h"
 
@@ -8,12 +10,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <poll.h>
 #include <regex>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 #include <vector>
+#include <vterm.h>
 
 // Where forkpty is declared differs between systems.
 #ifdef __APPLE__
@@ -27,6 +33,63 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 constexpr auto patience = std::chrono::seconds(10);
+constexpr int rows = 40, columns = 100;
+
+// A text as a screen shows it: tabs taken to the next stop of 8, blanks at
+// the end of each row and empty rows at the bottom dropped.
+std::string asShown(const std::string &text)
+{
+    std::vector<std::string> lines(1);
+    for (char c : text)
+        if (c == '\n')
+            lines.emplace_back();
+        else if (c == '\t')
+            lines.back().append(8 - lines.back().size() % 8, ' ');
+        else
+            lines.back() += c;
+    std::string shown, empty;
+    for (std::string &line : lines) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        if (line.empty())
+            empty += '\n'; // kept only if a row with text follows
+        else
+            shown += empty + line + '\n', empty.clear();
+    }
+    return shown;
+}
+
+// What a terminal of `rows` by `columns` shows once the bytes sent to it are
+// drawn, through libvterm's model of a terminal screen.
+class Screen
+{
+  public:
+    Screen() : terminal(vterm_new(rows, columns)), cells(vterm_obtain_screen(terminal))
+    {
+        vterm_set_utf8(terminal, 1);
+        vterm_screen_reset(cells, 1);
+    }
+    ~Screen() { vterm_free(terminal); }
+    Screen(const Screen &) = delete;
+    Screen &operator=(const Screen &) = delete;
+
+    void draw(const char *bytes, size_t size) { vterm_input_write(terminal, bytes, size); }
+
+    std::string text() const
+    {
+        std::string all;
+        for (int row = 0; row < rows; row++) {
+            char line[4 * columns];
+            VTermRect rect{row, row + 1, 0, columns};
+            all.append(line, vterm_screen_get_text(cells, line, sizeof line, rect));
+            all += '\n';
+        }
+        return asShown(all);
+    }
+
+  private:
+    VTerm *terminal;
+    VTermScreen *cells;
+};
 
 // Something typed, and what the terminal shows after it: the echo of the typing
 // and the program's answer, with the terminal's CR LF line ends shown as LF.
@@ -52,7 +115,8 @@ class Dialogue : public testing::Test
   protected:
     void startInTerminal()
     {
-        pid = forkpty(&typing, nullptr, nullptr, nullptr);
+        winsize size{rows, columns, 0, 0};
+        pid = forkpty(&typing, nullptr, nullptr, &size);
         ASSERT_GE(pid, 0);
         if (pid == 0)
             exec();
@@ -162,6 +226,35 @@ class Dialogue : public testing::Test
         return true;
     }
 
+    // Reads what the program writes until the screen shows `expected` (as
+    // asShown() lays it out); false once the program has gone or patience
+    // runs out.
+    bool screenShows(const std::string &expected)
+    {
+        auto deadline = Clock::now() + patience;
+        while (drawn.text() != asShown(expected)) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+            pollfd p{reading, POLLIN, 0};
+            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            ssize_t got = read(reading, buffer, sizeof buffer);
+            if (got <= 0)
+                return false;
+            drawn.draw(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+    // True when the terminal is back in its usual mode: lines, echo, signals.
+    bool terminalInItsUsualMode()
+    {
+        termios mode;
+        return tcgetattr(typing, &mode) == 0 && (mode.c_lflag & ICANON) && (mode.c_lflag & ECHO) &&
+               (mode.c_lflag & ISIG);
+    }
+
     // True when what the program writes ends with what was shown so far
     // (to be asked once it has ended).
     bool endsHere()
@@ -187,10 +280,15 @@ class Dialogue : public testing::Test
     }
 
     std::string screen;
+    Screen drawn;
 
   private:
+    // The terminal is named, and no ~/.editrc rebinds keys, so that every
+    // run draws the same screen.
     [[noreturn]] static void exec()
     {
+        if (setenv("TERM", "xterm", 1) != 0 || setenv("EDITRC", "/dev/null", 1) != 0)
+            _exit(127);
         execl(program().c_str(), "diagonala", static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -232,14 +330,16 @@ TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
     for (const Step &step : session.steps) {
         ASSERT_TRUE(type(step.typed));
         expected += step.shown;
-        ASSERT_TRUE(showsExactly(expected)) << "after typing \"" << step.typed << "\"\n"
-                                            << "expected: \"" << expected << "\"\n"
-                                            << "shown:    \"" << screen << "\"";
+        ASSERT_TRUE(screenShows(expected)) << "after typing \"" << step.typed << "\"\n"
+                                           << "expected:\n"
+                                           << asShown(expected) << "shown:\n"
+                                           << drawn.text();
     }
     EXPECT_EQ(exitStatus(), session.status);
 }
 
 const std::string eof = "\x04"; // Ctrl-D
+const std::string left = "\x1b[D", up = "\x1b[A";
 using namespace texts;
 const std::string someZeroLine = someZero + "\n"; // a terminal gets the line break
 
@@ -248,8 +348,9 @@ std::string caseName(const testing::TestParamInfo<Session> &info)
     return info.param.name;
 }
 
+// With the line editor and without it, at the terminal the screen reads the same.
 INSTANTIATE_TEST_SUITE_P(
-    Sessions, Console,
+    Everywhere, Console,
     testing::Values(
         // The rest of a typed row is taken without prompts for what is already there.
         Session{"RowALine",
@@ -283,6 +384,14 @@ INSTANTIATE_TEST_SUITE_P(
                  {"1o\n", "1o\ndiagonala: ordinul: nu este un numar intreg: 1o\n" + order},
                  {"0\n", "0\n" + noneOne + noneZero}},
                 0},
+        // Tab separates values like a blank.
+        Session{"Tab",
+                {{"", order},
+                 {"2\n", "2\na[1][1]="},
+                 {"0\t0\n", "0\t0\na[2][1]="},
+                 {"0\t1\n", "0\t1\n" + noneOne + someZeroLine}},
+                0},
+        // Ctrl-D on an empty line ends the input: the message on a line of its own.
         Session{"EndOfInputAtTheOrder",
                 {{"", order}, {eof, "\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n"}},
                 1},
@@ -291,22 +400,62 @@ INSTANTIATE_TEST_SUITE_P(
                  {"2\n", "2\na[1][1]="},
                  {"1\n", "1\na[1][2]="},
                  {eof, "\ndiagonala: a[1][2]: lipseste, intrarea s-a terminat\n"}},
-                1},
-        // Text sent with Ctrl-D instead of Enter leaves the cursor mid-line:
-        // the next prompt and the message each start a line of their own.
-        Session{"TextThenEndOfInput",
-                {{"", order},
-                 {"2\n", "2\na[1][1]="},
-                 {"1 " + eof, "1 \na[1][2]="},
-                 {"1" + eof, "1"},
-                 {eof, "\ndiagonala: a[2][1]: lipseste, intrarea s-a terminat\n"}},
-                1},
-        Session{"LastAnswerEndedByEndOfInput",
-                {{"", order},
-                 {"1\n", "1\na[1][1]="},
-                 {"0" + eof, "0"},
-                 {eof, "\n" + noneOne + noneZero}},
-                0}),
+                1}),
+    caseName);
+
+#ifdef DIAGONALA_LIBEDIT
+// The line editor reads a paste line by line, each after its prompt, and
+// drops the rest of a paste after a refused answer.
+INSTANTIATE_TEST_SUITE_P(
+    LineEditor, Console,
+    testing::Values(Session{"PasteWithoutItsLastLineBreak",
+                            {{"", order},
+                             {"3\n0 0 1\n0 1 0\n1 0 0",
+                              "3\na[1][1]=0 0 1\na[2][1]=0 1 0\na[3][1]=1 0 0"},
+                             {"\n", "\n" + allOne + allZero}},
+                            0},
+                    Session{"TypoInsideAPasteAsksAgain",
+                            {{"", order},
+                             {"3\n", "3\na[1][1]="},
+                             {"1 x 0\n0 1 0\n1 0 0\n",
+                              "1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
+                             {"0 0\n", "0 0\na[2][1]="},
+                             {"0 1 0\n", "0 1 0\na[3][1]="},
+                             {"1 0 0\n", "1 0 0\n" + someOne + someZeroLine}},
+                            0},
+                    // "0", Left, "1" is 10: nothing about DP is 1.
+                    Session{"EditWithLeft",
+                            {{"", order},
+                             {"1\n", "1\na[1][1]="},
+                             {"0" + left + "1", "10"},
+                             {"\n", "\n" + noneOne + noneZero}},
+                            0},
+                    Session{"RecallWithUp",
+                            {{"", order},
+                             {"2\n", "2\na[1][1]="},
+                             {"1 0\n", "1 0\na[2][1]="},
+                             {up, "1 0"},
+                             {"\n", "\n" + someOne + someZeroLine}},
+                            0}),
+    caseName);
+#else
+// The terminal's own line mode: text sent with Ctrl-D instead of Enter leaves
+// the cursor mid-line, and the next prompt and the message each start a line.
+INSTANTIATE_TEST_SUITE_P(
+    LineMode, Console,
+    testing::Values(Session{"TextThenEndOfInput",
+                            {{"", order},
+                             {"2\n", "2\na[1][1]="},
+                             {"1 " + eof, "1 \na[1][2]="},
+                             {"1" + eof, "1"},
+                             {eof, "\ndiagonala: a[2][1]: lipseste, intrarea s-a terminat\n"}},
+                            1},
+                    Session{"LastAnswerEndedByEndOfInput",
+                            {{"", order},
+                             {"1\n", "1\na[1][1]="},
+                             {"0" + eof, "0"},
+                             {eof, "\n" + noneOne + noneZero}},
+                            0}),
     caseName);
 
 // What a paste shows, less one prompt at the start of a line. Whether such a
@@ -328,6 +477,19 @@ TEST_F(Dialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
     EXPECT_TRUE(showsExactly(pasted, withoutPrompts)) << screen;
     EXPECT_EQ(exitStatus(), 0);
 }
+#endif
+
+// Ctrl-C ends the run as the signal does, and leaves the terminal as it was.
+TEST_F(Dialogue, InterruptRestoresTheTerminal)
+{
+    startInTerminal();
+    ASSERT_TRUE(screenShows(order)) << drawn.text();
+    ASSERT_TRUE(type("1 2"));
+    ASSERT_TRUE(screenShows(order + "1 2")) << drawn.text();
+    ASSERT_TRUE(type("\x03"));
+    EXPECT_EQ(exitStatus(), 128 + SIGINT);
+    EXPECT_TRUE(terminalInItsUsualMode());
+}
 
 // Numbers piped in, output on a terminal: the prompts run on as for a script,
 // but a message starts a line and the output ends with a line break.
@@ -347,18 +509,18 @@ TEST_F(Dialogue, PipedInputOnATerminalEndsLinesCleanly)
     }
 }
 
-// Typed at a terminal, written to a file or pipe: a refused answer is asked
-// for again, but the output, which a script may read, gets no line break for
-// the terminal's sake.
-TEST_F(Dialogue, TypedInputWithOutputPipedAddsNoLineBreak)
+// Typed at a terminal, written to a file or pipe, which a script may read:
+// every prompt, in order, once per question (an empty line asks nothing new,
+// a refused answer asks again), and not a byte for the terminal's sake.
+TEST_F(Dialogue, TypedInputWithOutputPipedGetsEveryPromptAndNothingMore)
 {
     startInTerminalWithOutputPiped();
     ASSERT_TRUE(showsExactly(order)) << screen;
-    ASSERT_TRUE(type("x\n"));
-    ASSERT_TRUE(showsExactly(order + order)) << screen;
-    ASSERT_TRUE(type(eof));
-    EXPECT_EQ(exitStatus(), 1);
-    EXPECT_TRUE(endsHere()) << "more output after the second prompt";
+    for (const char *typed : {"\n", "x\n", "1\n", "\n", "1\n"})
+        ASSERT_TRUE(type(typed));
+    EXPECT_TRUE(showsExactly(order + order + "a[1][1]=" + allOne + noneZero)) << screen;
+    EXPECT_EQ(exitStatus(), 0);
+    EXPECT_TRUE(endsHere()) << "more output after the verdicts";
 }
 
 } // namespace

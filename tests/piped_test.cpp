@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -28,8 +31,10 @@ std::string antiIdentity(int n)
 {
     std::string text = std::to_string(n) + "\n";
     for (int r = 0; r < n; r++)
-        for (int c = 0; c < n; c++)
-            text += (c == n - 1 - r ? "1" : "0") + std::string(c == n - 1 ? "\n" : " ");
+        for (int c = 0; c < n; c++) {
+            text += c == n - 1 - r ? '1' : '0';
+            text += c == n - 1 ? '\n' : ' ';
+        }
     return text;
 }
 
@@ -126,12 +131,20 @@ INSTANTIATE_TEST_SUITE_P(
              "diagonala: a[1][1]: prea mare (cel mult 2147483647): 2147483648\n"},
         Case{"BelowInt", "1\n-2147483649\n", order + "a[1][1]=", 1,
              "diagonala: a[1][1]: prea mic (cel putin -2147483648): -2147483649\n"},
+        Case{"ElevenDigitsAboveInt", "1\n21474836470\n", order + "a[1][1]=", 1,
+             "diagonala: a[1][1]: prea mare (cel mult 2147483647): 21474836470\n"},
+        Case{"ElevenDigitsBelowInt", "1\n-21474836480\n", order + "a[1][1]=", 1,
+             "diagonala: a[1][1]: prea mic (cel putin -2147483648): -21474836480\n"},
         Case{"OrderEleven", "11\n", order, 1, "diagonala: ordinul: prea mare (cel mult 10): 11\n"},
         Case{"OrderIntMax", "2147483647\n", order, 1,
              "diagonala: ordinul: prea mare (cel mult 10): 2147483647\n"},
         Case{"LongWordIsCutShort", "1\n" + std::string(40, '7') + "\n", order + "a[1][1]=", 1,
              "diagonala: a[1][1]: prea mare (cel mult 2147483647): " + std::string(32, '7') +
                  "...\n"},
+        Case{"WordOf32IsShownWhole", std::string(32, 'x'), order, 1,
+             "diagonala: ordinul: nu este un numar intreg: " + std::string(32, 'x') + "\n"},
+        Case{"WordOf33IsCut", std::string(33, 'x'), order, 1,
+             "diagonala: ordinul: nu este un numar intreg: " + std::string(32, 'x') + "...\n"},
         Case{"ControlBytesAreNotEchoed", "\x1b[2J\xc3\xa9\n", order, 1,
              "diagonala: ordinul: nu este un numar intreg: ?[2J??\n"}),
     caseName);
@@ -146,9 +159,9 @@ void expectOutputFailure(Output output)
     }
 }
 
-TEST(Output, ClosedEndsWithStatusOne)
+TEST(Output, UnwritableEndsWithStatusOne)
 {
-    expectOutputFailure(Output::closed);
+    expectOutputFailure(Output::unwritable);
 }
 
 TEST(Output, FullDeviceEndsWithStatusOne)
@@ -158,23 +171,45 @@ TEST(Output, FullDeviceEndsWithStatusOne)
     expectOutputFailure(Output::full);
 }
 
-// --help and --version answer without reading the input; any other argument
-// is ignored, as callers that pass one expect.
+// Input that cannot be read is no end of input: the run ends at once, with
+// its own message, and never waits or retries.
+TEST(Input, UnreadableEndsWithStatusOne)
+{
+    for (Input source : {Input::directory, Input::closed}) {
+        Result r = run("", Output::captured, {}, source);
+        EXPECT_EQ(r.out, order);
+        EXPECT_EQ(r.err, "diagonala: intrarea standard nu a putut fi citita\n");
+        EXPECT_EQ(r.status, 1);
+    }
+}
+
+// The whole --help text: a line dropped from it would go unnoticed otherwise.
 TEST(Arguments, HelpDescribesTheProgramWithoutReadingInput)
 {
     Result r = run("1\n1\n", Output::captured, {"--help"});
-    EXPECT_EQ(r.out.rfind("Utilizare: diagonala [--help | --version]\n", 0), 0u) << r.out;
-    for (const char *told : {"diagonala secundara (DP)", "Ctrl-D", "Ctrl-Z", "Ctrl-C", "  1  "})
-        EXPECT_NE(r.out.find(told), std::string::npos) << told;
-    EXPECT_EQ(r.out.find(order), std::string::npos);
+    EXPECT_EQ(r.out, help);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
+// The version that CMakeLists.txt's project() gives, read from the file itself.
+std::string projectVersion()
+{
+    std::ifstream file(SOURCE_DIR "/CMakeLists.txt");
+    std::stringstream text;
+    text << file.rdbuf();
+    std::smatch found;
+    const std::string all = text.str();
+    std::regex_search(all, found, std::regex(R"(project\(diagonala VERSION ([0-9.]+))"));
+    return found.empty() ? "" : found[1].str();
+}
+
 TEST(Arguments, VersionIsTheProjectVersion)
 {
+    const std::string version = projectVersion();
+    ASSERT_NE(version, "") << "no version in CMakeLists.txt's project()";
     Result r = run("", Output::captured, {"--version"});
-    EXPECT_EQ(r.out, "diagonala " DIAGONALA_VERSION "\n");
+    EXPECT_EQ(r.out, "diagonala " + version + "\n");
     EXPECT_EQ(r.status, 0);
 }
 

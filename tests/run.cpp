@@ -60,7 +60,8 @@ std::string program()
     return other && *other ? other : DIAGONALA;
 }
 
-Result run(const std::string &input, Output output, const std::vector<std::string> &args)
+Result run(const std::string &input, Output output, const std::vector<std::string> &args,
+           Input source)
 {
     // The whole input is in the pipe before the program starts, as when a
     // script pipes a file in; it must fit in the pipe's buffer.
@@ -83,14 +84,21 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
     if (pid < 0)
         throw std::runtime_error("cannot start the program");
     if (pid == 0) {
-        place(in[0], 0);
         if (output == Output::captured)
             place(fileno(out), 1);
         else if (output == Output::full)
             place(open("/dev/full", O_WRONLY), 1);
         else
-            close(1);
+            place(open("/dev/null", O_RDONLY), 1);
         place(fileno(err), 2);
+        // Standard input last, so that no descriptor opened above takes a closed one's place.
+        if (source == Input::piped)
+            place(in[0], 0);
+        else if (source == Input::directory)
+            place(open("/", O_RDONLY | O_DIRECTORY), 0);
+        else
+            close(0);
+        alarm(30); // lasts through exec
         execvp(argv[0], argv.data());
         _exit(127);
     }

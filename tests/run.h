@@ -10,18 +10,26 @@ struct Result {
     int status;      // exit status, or 128 + the signal that ended it
 };
 
-// Where the program's standard output goes.
-enum class Output { captured, full, closed };
+// Where the program's standard output goes. `unwritable` is a descriptor open
+// for reading only: writing fails as on a closed one, and no file that a
+// preloaded library opens (libfaketime does) can take its place.
+enum class Output { captured, full, unwritable };
+
+// Where the program's standard input comes from: the given text in a pipe, a
+// directory (reading fails with EISDIR), or nothing at all (closed).
+enum class Input { piped, directory, closed };
 
 // Runs the program with `input` piped to its standard input and `args` on its
-// command line. The environment may change what runs:
+// command line. A run that takes more than 30 seconds is ended by SIGALRM
+// (status 142), so that a program that hangs fails instead of blocking. The environment may change
+// what runs:
 //   DIAGONALA_WRAPPER  a command to run it under (for instance "valgrind -q"),
 //                      whose own reports then show in `err`;
 //   DIAGONALA_PROGRAM  another build of it; one whose name ends in .exe is a
 //                      Windows program (with DIAGONALA_WRAPPER=wine), whose
 //                      CR LF line ends are read as LF.
 Result run(const std::string &input, Output output = Output::captured,
-           const std::vector<std::string> &args = {});
+           const std::vector<std::string> &args = {}, Input source = Input::piped);
 
 // The program's path: the one built beside the tests, or DIAGONALA_PROGRAM.
 std::string program();
