@@ -26,6 +26,7 @@
 // read is known, so a prompt may show in front of lines that were pasted ahead.
 #ifdef _WIN32
 #include <io.h>
+static const bool consoleEdits = true; // the console's own keys edit and recall lines
 static bool isTerminal(int fd)
 {
     return _isatty(fd) != 0;
@@ -44,6 +45,7 @@ static void dropTypedAhead() {}
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+static const bool consoleEdits = false; // the terminal's line mode only erases
 static bool isTerminal(int fd)
 {
     return isatty(fd) != 0;
@@ -165,7 +167,7 @@ using namespace std;
 namespace
 {
 
-// The --help text; it names the editing keys only where the line editor is built in.
+// The --help text; it names the editing keys only where they work.
 string usage()
 {
     return string("Utilizare: diagonala [--help | --version]\n"
@@ -186,11 +188,12 @@ string usage()
                   "gresit,\n"
                   "intrebarea se pune din nou.\n"
                   "\n") +
-           (lineEditor ? "La terminal, sagetile stanga si dreapta, Home si End editeaza "
-                         "randul;\n"
-                         "sagetile sus si jos aduc inapoi randurile scrise mai "
-                         "devreme.\n"
-                       : "") +
+           (lineEditor || consoleEdits
+                ? "La terminal, sagetile stanga si dreapta, Home si End editeaza "
+                  "randul;\n"
+                  "sagetile sus si jos aduc inapoi randurile scrise mai "
+                  "devreme.\n"
+                : "") +
            "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
            "Ctrl-C opreste programul.\n"
            "\n"

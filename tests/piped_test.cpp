@@ -175,7 +175,7 @@ TEST(Output, FullDeviceEndsWithStatusOne)
 // its own message, and never waits or retries.
 TEST(Input, UnreadableEndsWithStatusOne)
 {
-    for (Input source : {Input::directory, Input::closed}) {
+    for (Input source : {Input::directory, Input::writeOnly}) {
         Result r = run("", Output::captured, {}, source);
         EXPECT_EQ(r.out, order);
         EXPECT_EQ(r.err, "diagonala: intrarea standard nu a putut fi citita\n");
@@ -187,7 +187,7 @@ TEST(Input, UnreadableEndsWithStatusOne)
 TEST(Arguments, HelpDescribesTheProgramWithoutReadingInput)
 {
     Result r = run("1\n1\n", Output::captured, {"--help"});
-    EXPECT_EQ(r.out, help);
+    EXPECT_EQ(r.out, help(programEdits()));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }

@@ -60,6 +60,20 @@ std::string program()
     return other && *other ? other : DIAGONALA;
 }
 
+bool programEdits()
+{
+    const char *other = std::getenv("DIAGONALA_PROGRAM");
+    if (other && *other) {
+        const char *edits = std::getenv("DIAGONALA_EDITS");
+        return edits && std::string(edits) == "yes";
+    }
+#ifdef DIAGONALA_LIBEDIT
+    return true;
+#else
+    return false;
+#endif
+}
+
 Result run(const std::string &input, Output output, const std::vector<std::string> &args,
            Input source)
 {
@@ -91,13 +105,12 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
         else
             place(open("/dev/null", O_RDONLY), 1);
         place(fileno(err), 2);
-        // Standard input last, so that no descriptor opened above takes a closed one's place.
         if (source == Input::piped)
             place(in[0], 0);
         else if (source == Input::directory)
             place(open("/", O_RDONLY | O_DIRECTORY), 0);
         else
-            close(0);
+            place(open("/dev/null", O_WRONLY), 0);
         alarm(30); // lasts through exec
         execvp(argv[0], argv.data());
         _exit(127);

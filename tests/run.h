@@ -16,8 +16,10 @@ struct Result {
 enum class Output { captured, full, unwritable };
 
 // Where the program's standard input comes from: the given text in a pipe, a
-// directory (reading fails with EISDIR), or nothing at all (closed).
-enum class Input { piped, directory, closed };
+// directory (reading fails with EISDIR), or a descriptor open for writing
+// only (reading fails with EBADF, as on a closed one that no preloaded
+// library's file can take).
+enum class Input { piped, directory, writeOnly };
 
 // Runs the program with `input` piped to its standard input and `args` on its
 // command line. A run that takes more than 30 seconds is ended by SIGALRM
@@ -27,9 +29,14 @@ enum class Input { piped, directory, closed };
 //                      whose own reports then show in `err`;
 //   DIAGONALA_PROGRAM  another build of it; one whose name ends in .exe is a
 //                      Windows program (with DIAGONALA_WRAPPER=wine), whose
-//                      CR LF line ends are read as LF.
+//                      CR LF line ends are read as LF;
+//   DIAGONALA_EDITS    with DIAGONALA_PROGRAM, "yes" when that build edits
+//                      lines at a terminal (with libedit, or on Windows).
 Result run(const std::string &input, Output output = Output::captured,
            const std::vector<std::string> &args = {}, Input source = Input::piped);
 
 // The program's path: the one built beside the tests, or DIAGONALA_PROGRAM.
 std::string program();
+
+// Whether the program under test edits lines at a terminal.
+bool programEdits();
