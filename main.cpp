@@ -167,40 +167,35 @@ using namespace std;
 namespace
 {
 
+const char usageStart[] =
+    "Utilizare: diagonala [--help | --version]\n"
+    "\n"
+    "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
+    "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
+    "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
+    "    niciunul 1 sau doar unele;\n"
+    "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+    "\n"
+    "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
+    "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
+    "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
+    "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
+    "intrebarea se pune din nou.\n"
+    "\n";
+const char usageKeys[] = "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
+                         "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n";
+const char usageEnd[] = "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
+                        "Ctrl-C opreste programul.\n"
+                        "\n"
+                        "Codul de iesire:\n"
+                        "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
+                        "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
+                        "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+
 // The --help text; it names the editing keys only where they work.
 string usage()
 {
-    return string("Utilizare: diagonala [--help | --version]\n"
-                  "\n"
-                  "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
-                  "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
-                  "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
-                  "    niciunul 1 sau doar unele;\n"
-                  "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
-                  "\n"
-                  "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara "
-                  "punct),\n"
-                  "despartite de spatii, taburi sau randuri noi. Un numar gresit, un "
-                  "ordin\n"
-                  "peste 10 sau o intrare care se termina prea devreme sunt semnalate "
-                  "pe un\n"
-                  "rand la iesirea standard de erori. La terminal, dupa un raspuns "
-                  "gresit,\n"
-                  "intrebarea se pune din nou.\n"
-                  "\n") +
-           (lineEditor || consoleEdits
-                ? "La terminal, sagetile stanga si dreapta, Home si End editeaza "
-                  "randul;\n"
-                  "sagetile sus si jos aduc inapoi randurile scrise mai "
-                  "devreme.\n"
-                : "") +
-           "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
-           "Ctrl-C opreste programul.\n"
-           "\n"
-           "Codul de iesire:\n"
-           "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
-           "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
-           "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+    return string(usageStart) + (lineEditor || consoleEdits ? usageKeys : "") + usageEnd;
 }
 
 bool typing;  // standard input is a terminal: a person types, and may retry
