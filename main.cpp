@@ -387,7 +387,7 @@ void dropTypedAfterRefusal()
         return;
     }
     char c;
-    while (typing && !input.lineEnded && ready() && take(c))
+    while (!input.lineEnded && ready() && take(c))
         ;
 }
 

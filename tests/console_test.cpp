@@ -200,6 +200,22 @@ class Dialogue : public testing::Test
         return write(typing, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
     }
 
+    // Waits for what the program writes next and gives it in `bytes`; false
+    // once the program has gone or `deadline` has passed.
+    bool readMore(Clock::time_point deadline, std::string &bytes)
+    {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{reading, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        ssize_t got = read(reading, buffer, sizeof buffer);
+        if (got <= 0)
+            return false;
+        bytes.assign(buffer, static_cast<size_t>(got));
+        return true;
+    }
+
     // Reads what the program shows until it is `expected` (false once it
     // cannot become so, the program has gone, or patience runs out). With
     // `seen` given, it is what the screen shows once `seen` has reworked it.
@@ -210,18 +226,12 @@ class Dialogue : public testing::Test
         while ((seen ? seen(screen) : screen) != expected) {
             if (!seen && expected.compare(0, screen.size(), screen) != 0)
                 return false;
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd p{reading, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            std::string bytes;
+            if (!readMore(deadline, bytes))
                 return false;
-            char buffer[4096];
-            ssize_t got = read(reading, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            for (ssize_t at = 0; at < got; at++)
-                if (buffer[at] != '\r')
-                    screen += buffer[at];
+            for (char c : bytes)
+                if (c != '\r')
+                    screen += c;
         }
         return true;
     }
@@ -233,16 +243,10 @@ class Dialogue : public testing::Test
     {
         auto deadline = Clock::now() + patience;
         while (drawn.text() != asShown(expected)) {
-            auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-            pollfd p{reading, POLLIN, 0};
-            if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            std::string bytes;
+            if (!readMore(deadline, bytes))
                 return false;
-            char buffer[4096];
-            ssize_t got = read(reading, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            drawn.draw(buffer, static_cast<size_t>(got));
+            drawn.draw(bytes.data(), bytes.size());
         }
         return true;
     }
