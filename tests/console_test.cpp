@@ -93,14 +93,18 @@ class Screen
 
 // Something typed, and what the terminal shows after it: the echo of the typing
 // and the program's answer, with the terminal's CR LF line ends shown as LF.
+// A step may first resize the window, as a person dragging its corner does.
 struct Step {
     std::string typed, shown;
+    bool resizedFirst = false;
 };
 
 struct Session {
     const char *name;
     std::vector<Step> steps;
     int status;
+    std::string term = "xterm";
+    std::string editrc = "/dev/null"; // the person's ~/.editrc
 };
 
 void PrintTo(const Session &s, std::ostream *os)
@@ -113,13 +117,13 @@ void PrintTo(const Session &s, std::ostream *os)
 class Dialogue : public testing::Test
 {
   protected:
-    void startInTerminal()
+    void startInTerminal(const std::string &term = "xterm", const std::string &editrc = "/dev/null")
     {
         winsize size{rows, columns, 0, 0};
         pid = forkpty(&typing, nullptr, nullptr, &size);
         ASSERT_GE(pid, 0);
         if (pid == 0)
-            exec();
+            exec(term, editrc);
         reading = typing;
     }
 
@@ -194,6 +198,10 @@ class Dialogue : public testing::Test
         pid = -1;
         typing = reading = -1;
     }
+
+    // The window keeps its size, so that the screen model still fits it, but
+    // the program is told of a resize as a terminal tells it.
+    bool resize() { return kill(pid, SIGWINCH) == 0; }
 
     bool type(const std::string &keys)
     {
@@ -289,9 +297,10 @@ class Dialogue : public testing::Test
   private:
     // The terminal is named, and no ~/.editrc rebinds keys, so that every
     // run draws the same screen.
-    [[noreturn]] static void exec()
+    [[noreturn]] static void exec(const std::string &term = "xterm",
+                                  const std::string &editrc = "/dev/null")
     {
-        if (setenv("TERM", "xterm", 1) != 0 || setenv("EDITRC", "/dev/null", 1) != 0)
+        if (setenv("TERM", term.c_str(), 1) != 0 || setenv("EDITRC", editrc.c_str(), 1) != 0)
             _exit(127);
         execl(program().c_str(), "diagonala", static_cast<char *>(nullptr));
         _exit(127);
@@ -328,10 +337,12 @@ class Console : public Dialogue, public testing::WithParamInterface<Session>
 
 TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
 {
-    startInTerminal();
     const Session &session = GetParam();
+    startInTerminal(session.term, session.editrc);
     std::string expected;
     for (const Step &step : session.steps) {
+        if (step.resizedFirst)
+            ASSERT_TRUE(resize());
         ASSERT_TRUE(type(step.typed));
         expected += step.shown;
         ASSERT_TRUE(screenShows(expected)) << "after typing \"" << step.typed << "\"\n"
@@ -344,6 +355,7 @@ TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
 
 const std::string eof = "\x04"; // Ctrl-D
 const std::string left = "\x1b[D", up = "\x1b[A";
+constexpr bool resizedFirst = true;
 using namespace texts;
 const std::string someZeroLine = someZero + "\n"; // a terminal gets the line break
 
@@ -399,6 +411,11 @@ INSTANTIATE_TEST_SUITE_P(
         Session{"EndOfInputAtTheOrder",
                 {{"", order}, {eof, "\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n"}},
                 1},
+        // A resize mid-line interrupts the read, which is no read error.
+        Session{
+            "WindowResizedWhileTyping",
+            {{"", order}, {"1 ", "1 "}, {"1", "1", resizedFirst}, {"\n", "\n" + allOne + noneZero}},
+            0},
         Session{"EndOfInputMidMatrix",
                 {{"", order},
                  {"2\n", "2\na[1][1]="},
@@ -434,6 +451,33 @@ INSTANTIATE_TEST_SUITE_P(
                              {"0" + left + "1", "10"},
                              {"\n", "\n" + noneOne + noneZero}},
                             0},
+                    // Ctrl-D on a line with text deletes under the cursor, does
+                    // nothing at its end, and never ends the input.
+                    Session{"CtrlDEditsALineWithText",
+                            {{"", order},
+                             {"15" + left + eof, "1"},
+                             {eof, ""},
+                             {"\n", "\na[1][1]="},
+                             {"1\n", "1\n" + allOne + noneZero}},
+                            0},
+                    // Home, End and Delete in every form that common terminals send,
+                    // even where TERM names a terminal without those keys.
+                    Session{"HomeEndAndDelete",
+                            {{"", order},
+                             {"1\n", "1\na[1][1]="},
+                             {"2\x1b[H1\x1b[F3\x1bOH4\x1bOF5\x1b[1~\x1b[3~\x1b[4~6", "12356"},
+                             {"\n", "\n" + noneOne + noneZero}},
+                            0,
+                            "vt100"},
+                    // The person's own binding wins over the program's.
+                    Session{"EditrcRebindsAKey",
+                            {{"", order},
+                             {"1\n", "1\na[1][1]="},
+                             {"0" + eof + "1", "10"},
+                             {"\n", "\n" + noneOne + noneZero}},
+                            0,
+                            "xterm",
+                            SOURCE_DIR "/tests/editrc"},
                     Session{"RecallWithUp",
                             {{"", order},
                              {"2\n", "2\na[1][1]="},
