@@ -341,8 +341,9 @@ TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
     startInTerminal(session.term, session.editrc);
     std::string expected;
     for (const Step &step : session.steps) {
-        if (step.resizedFirst)
+        if (step.resizedFirst) {
             ASSERT_TRUE(resize());
+        }
         ASSERT_TRUE(type(step.typed));
         expected += step.shown;
         ASSERT_TRUE(screenShows(expected)) << "after typing \"" << step.typed << "\"\n"
