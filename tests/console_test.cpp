@@ -377,6 +377,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"0 1 0\n", "0 1 0\na[3][1]="},
                  {"1 0 0\n", "1 0 0\n" + allOne + allZero}},
                 0},
+        // A terminal that the system has no entry for (as with newer ones
+        // over ssh) shows nothing but the dialogue.
+        Session{"UnknownTerminal",
+                {{"", order}, {"1\n", "1\na[1][1]="}, {"0 \n", "0 \n" + noneOne + noneZero}},
+                0,
+                "vt100"},
         Session{"EmptyAndBlankLinesAskAgain",
                 {{"", order},
                  {"\n", "\n" + order},

@@ -1,0 +1,171 @@
+#include "dialogue.h"
+
+#include "input.h"
+#include "output.h"
+
+#include <cctype>
+#include <climits>
+#include <cstdlib>
+#include <iostream>
+
+using namespace std;
+
+namespace
+{
+
+const char usageStart[] =
+    "Utilizare: diagonala [--help | --version]\n"
+    "\n"
+    "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
+    "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
+    "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
+    "    niciunul 1 sau doar unele;\n"
+    "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+    "\n"
+    "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
+    "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
+    "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
+    "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
+    "intrebarea se pune din nou.\n"
+    "\n";
+const char usageKeys[] = "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
+                         "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n";
+const char usageEnd[] = "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
+                        "Ctrl-C opreste programul.\n"
+                        "\n"
+                        "Codul de iesire:\n"
+                        "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
+                        "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
+                        "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+
+Input &input()
+{
+    static Input &in = standardInput();
+    return in;
+}
+
+// One line on standard error, which shows on the same terminal.
+void report(const string &text)
+{
+    output::startLine();
+    output::flush();
+    cerr << "diagonala: " << text << '\n';
+    output::moved(true);
+}
+
+[[noreturn]] void leave(int status)
+{
+    exit(status == 0 ? finish() : status);
+}
+
+bool blank(char c)
+{
+    return isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// Takes the first character of an answer, skipping blanks; false at the end
+// of input.
+bool answerStart(char &c)
+{
+    do
+        if (!input().take(c, true))
+            return false;
+    while (blank(c));
+    return true;
+}
+
+// Reads the word that starts with `c` as a whole decimal int no larger than
+// `highest`. Returns why it is refused, or "" when `value` holds it. `shown`
+// gets the word as a message may print it: cut short when long, and plain
+// ASCII whatever bytes it holds.
+string readNumber(char c, int highest, int &value, string &shown)
+{
+    // Words are checked as they are read, never stored whole, and every count
+    // stops where it no longer matters: no input is too long for them.
+    const size_t shownMost = 32;
+    bool negative = false, digits = false, other = false;
+    long long magnitude = 0;
+    size_t length = 0;
+    do {
+        if (length == 0 && (c == '+' || c == '-'))
+            negative = c == '-';
+        else if (isdigit(static_cast<unsigned char>(c))) {
+            digits = true;
+            if (magnitude <= INT_MAX + 1LL) // beyond that it only has to stay too large
+                magnitude = magnitude * 10 + (c - '0');
+        } else
+            other = true;
+        if (length < shownMost)
+            shown += isgraph(static_cast<unsigned char>(c)) ? c : '?';
+        if (length <= shownMost)
+            length++;
+    } while (input().take(c) && !blank(c));
+    if (length > shownMost)
+        shown += "...";
+
+    long long number = negative ? -magnitude : magnitude;
+    if (other || !digits)
+        return "nu este un numar intreg";
+    if (number < INT_MIN)
+        return "prea mic (cel putin " + to_string(INT_MIN) + ")";
+    if (number > highest)
+        return "prea mare (cel mult " + to_string(highest) + ")";
+    value = static_cast<int>(number);
+    return "";
+}
+
+} // namespace
+
+void answerOptions(int argc, char *argv[])
+{
+    const string option = argc > 1 ? argv[1] : "";
+    if (option == "--help")
+        output::write(usageStart + string(terminalEditsLines ? usageKeys : "") + usageEnd);
+    else if (option == "--version")
+        output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
+    else
+        return;
+    leave(0);
+}
+
+int ask(const string &prompt, const string &entry, int highest)
+{
+    for (;;) {
+        input().ask(prompt);
+        char c;
+        int value = 0;
+        string shown;
+        string why = answerStart(c) ? readNumber(c, highest, value, shown)
+                                    : "lipseste, intrarea s-a terminat";
+        // Input that cannot be read is no end of input, and a script must
+        // not take it for one.
+        if (input().unreadable()) {
+            report("intrarea standard nu a putut fi citita");
+            leave(1);
+        }
+        if (why.empty())
+            return value;
+
+        input().dropAfterRefusal();
+        report(entry + ": " + why + (shown.empty() ? "" : ": ") + shown);
+        if (!input().typed() || shown.empty())
+            leave(1);
+    }
+}
+
+void verdict(const char *text, bool lineBreak)
+{
+    if (input().typed())
+        output::startLine(); // the last answer may have been ended by Ctrl-D, not Enter
+    output::write(string(text) + (lineBreak || output::terminal() ? "\n" : ""));
+    output::flush();
+}
+
+// A text that never reached its reader must not pass for a success.
+int finish()
+{
+    if (output::flush())
+        return 0;
+    report("iesirea standard nu a putut fi scrisa");
+    return 1;
+}

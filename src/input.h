@@ -1,0 +1,65 @@
+// Standard input as the dialogue meets it. It reaches the program in one of
+// several ways, each a room of its own that knows its own rules: who shows
+// the prompt, what "typed ahead" means there, what a refused answer drops.
+// The plain way, a pipe or a file (piped.cpp), is what the others change.
+// The build picks which rooms there are, and the system's file picks the
+// room for the run (standardInput()).
+#pragma once
+
+#include <string>
+
+class Input
+{
+  public:
+    virtual ~Input() = default;
+
+    // A question is asked, or asked again after a refusal. Unless the room
+    // shows the prompt its own way, it is written now: a script gets every
+    // prompt, in order, once per question.
+    virtual void ask(const std::string &question);
+
+    // Takes the next character, waiting for it if need be; false at the end
+    // of input or when it cannot be read. `betweenAnswers`: no answer has
+    // started yet, so a room that prompts before it waits may do so.
+    bool take(char &c, bool betweenAnswers = false);
+
+    // Drops what came after a refused answer, so that the person sees at
+    // once what was wrong and answers again.
+    virtual void dropAfterRefusal() {}
+
+    // A person types the answers: a refused one is asked for again.
+    virtual bool typed() const { return false; }
+
+    bool unreadable() const { return failed; }
+
+  protected:
+    // Gives the next stretch of input in `bytes`: its length, 0 at the end
+    // of input, below 0 when it cannot be read. Plainly, a block of what
+    // standard input holds.
+    virtual long more(const char *&bytes, bool betweenAnswers);
+
+    // Called with every character taken.
+    virtual void taken(char) {}
+
+    bool holds() const { return next < end; }
+    void dropHeld() { next = end; }
+
+    std::string prompt; // of the question being asked
+
+  private:
+    char block[4096];
+    const char *next = nullptr, *end = nullptr;
+    bool ended = false, failed = false;
+};
+
+// Standard input as this system gives it for the run.
+Input &standardInput();
+
+// The rooms that the system's file picks from; lineEditor() gives none where
+// the build has no line editor or it cannot start.
+Input &pipedInput();
+Input &lineModeInput();
+Input *lineEditor();
+
+// Whether this build edits lines at a terminal, so that --help names the keys.
+extern const bool terminalEditsLines;

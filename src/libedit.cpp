@@ -1,0 +1,136 @@
+// A Unix terminal through libedit, when standard input and output both are
+// one. The editor draws the prompt and the typed line itself, so the program
+// never has to guess what the screen shows: a paste reads as lines typed one
+// after another, each after its prompt, and the arrow keys edit and recall.
+// Lines are remembered for this run only, since the program keeps no state
+// between runs.
+#include "input.h"
+#include "output.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <histedit.h>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+const bool terminalEditsLines = true;
+
+namespace
+{
+
+const char *shownPrompt;
+
+const char *showPrompt(EditLine *)
+{
+    return shownPrompt;
+}
+
+// Ctrl-D: on an empty line the end of input, as at the terminal without the
+// editor (which would write "^D" first), otherwise it deletes under the cursor.
+unsigned char endOrDelete(EditLine *line, int)
+{
+    const LineInfo *typed = el_line(line);
+    if (typed->buffer == typed->lastchar)
+        return CC_EOF;
+    if (typed->cursor == typed->lastchar)
+        return CC_ERROR;
+    el_cursor(line, 1);
+    el_deletestr(line, 1);
+    return CC_REFRESH;
+}
+
+class Editor : public Input
+{
+  public:
+    bool start()
+    {
+        // A terminal that the system does not know gets libedit's dumb
+        // settings, and nothing but the dialogue on the screen: its complaint
+        // about the missing entry goes nowhere.
+        FILE *quiet = std::fopen("/dev/null", "w");
+        editor = el_init("diagonala", stdin, stdout, quiet ? quiet : stderr);
+        if (editor)
+            el_set(editor, EL_SETFP, 2, stderr);
+        if (quiet)
+            std::fclose(quiet);
+        answered = history_init();
+        if (!editor || !answered)
+            return false;
+        HistEvent event;
+        history(answered, &event, H_SETSIZE, 100);
+        el_set(editor, EL_HIST, history, answered);
+        el_set(editor, EL_PROMPT, showPrompt);
+        el_set(editor, EL_EDITOR, "emacs");
+        el_set(editor, EL_SIGNAL, 1); // Ctrl-C and Ctrl-Z restore the terminal
+        el_set(editor, EL_BIND, "^I", "ed-insert",
+               nullptr); // Tab separates values, completes nothing
+        el_set(editor, EL_ADDFN, "diagonala-end-or-delete", "End of input or delete", endOrDelete);
+        el_set(editor, EL_BIND, "^D", "diagonala-end-or-delete", nullptr);
+        // Home, End and Delete as the common terminals send them, whatever
+        // TERM says; libedit itself binds ESC [ H, ESC O H, ESC [ F and ESC O F.
+        const char *keys[][2] = {{"\\e[1~", "ed-move-to-beg"},
+                                 {"\\e[7~", "ed-move-to-beg"},
+                                 {"\\e[4~", "ed-move-to-end"},
+                                 {"\\e[8~", "ed-move-to-end"},
+                                 {"\\e[3~", "ed-delete-next-char"}};
+        for (auto &key : keys)
+            el_set(editor, EL_BIND, key[0], key[1], nullptr);
+        el_source(editor, nullptr); // a person's ~/.editrc may rebind keys
+        return true;
+    }
+
+    void ask(const std::string &question) override { prompt = question; }
+
+    // The editor has shown only the lines it read: the rest of a paste, still
+    // with the terminal, goes unseen.
+    void dropAfterRefusal() override
+    {
+        dropHeld();
+        tcflush(STDIN_FILENO, TCIFLUSH);
+    }
+
+    bool typed() const override { return true; }
+
+  protected:
+    long more(const char *&bytes, bool) override
+    {
+        output::flush();
+        shownPrompt = prompt.c_str();
+        // The terminal stops echoing before the prompt shows, not only at the
+        // first key, so that no key typed at the prompt is echoed twice.
+        el_set(editor, EL_PREP_TERM, 1);
+        int count;
+        do
+            bytes = el_gets(editor, &count);
+        while (!bytes && count < 0 && errno == EINTR);
+        // The editor has shown the whole line; at the end of input, the
+        // cursor stays after the prompt.
+        output::moved(bytes && count > 0 && bytes[count - 1] == '\n');
+        if (!bytes)
+            return count < 0 ? -1 : 0;
+        remember(std::string(bytes, static_cast<size_t>(count)));
+        return count;
+    }
+
+  private:
+    void remember(std::string line)
+    {
+        if (line.find_first_not_of(" \t\n") == std::string::npos)
+            return;
+        line.erase(line.find_last_not_of('\n') + 1);
+        HistEvent event;
+        history(answered, &event, H_ENTER, line.c_str());
+    }
+
+    EditLine *editor = nullptr;
+    History *answered = nullptr;
+};
+
+} // namespace
+
+Input *lineEditor()
+{
+    static Editor editor;
+    return editor.start() ? &editor : nullptr;
+}

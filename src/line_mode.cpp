@@ -1,0 +1,63 @@
+// A terminal in its own line mode, without a line editor: the terminal echoes
+// what is typed, and the program gets a line at a time. At a screen a prompt
+// is written only when the program is about to wait for the person, and again
+// after an empty line, so that the rest of a typed row or a pasted matrix is
+// taken without prompts for what is already there. With the output in a pipe
+// or a file, a script gets every prompt.
+#include "input.h"
+#include "output.h"
+#include "system.h"
+
+namespace
+{
+
+class LineMode : public Input
+{
+  public:
+    void ask(const std::string &question) override
+    {
+        if (output::terminal())
+            prompt = question;
+        else
+            Input::ask(question);
+    }
+
+    // The terminal has echoed everything typed: only the rest of the refused
+    // line goes, and the program never waits for it.
+    void dropAfterRefusal() override
+    {
+        char c;
+        while (!lineEnded && (holds() || inputWaiting()) && take(c))
+            ;
+    }
+
+    bool typed() const override { return true; }
+
+  protected:
+    long more(const char *&bytes, bool betweenAnswers) override
+    {
+        if (betweenAnswers && output::terminal() && !output::showsPrompt(prompt) &&
+            !inputWaiting()) {
+            output::startLine();
+            output::prompt(prompt);
+        }
+        return Input::more(bytes, betweenAnswers);
+    }
+
+    void taken(char c) override
+    {
+        lineEnded = c == '\n';
+        output::moved(lineEnded);
+    }
+
+  private:
+    bool lineEnded = true;
+};
+
+} // namespace
+
+Input &lineModeInput()
+{
+    static LineMode input;
+    return input;
+}

@@ -1,0 +1,62 @@
+// diagonala: asks for the order n (at most 10) of a square matrix of integers
+// and for its n*n elements, row by row, then says whether the elements of the
+// secondary diagonal ("DP") are all 1, none 1 or only some, and whether the
+// other elements are all 0, none 0 or only some.
+//
+// Standard input holds whitespace-separated decimal integers: the order, then
+// the elements. An answer that is not a whole decimal int, an order above 10
+// and input that ends too early are reported in one line on standard error.
+// At a terminal a refused answer is asked for again; anywhere else the run
+// stops there with exit status 1 and no verdict, so that a script never gets
+// a verdict on numbers it did not mean.
+//
+// Piped output is always the same bytes; only a terminal gets a dialogue
+// shaped for a person.
+#include "dialogue.h"
+
+#include <climits>
+#include <string>
+
+using namespace std;
+
+int main(int argc, char *argv[])
+{
+    int a[10][10], n, i, j, k, h;
+
+    answerOptions(argc, argv);
+    k = 0;
+    h = 0;
+
+    n = ask("Matricea patratica de ordin ", "ordinul", 10);
+    for (i = 0; i < n; i++)
+        for (j = 0; j < n; j++) {
+            string entry = "a[" + to_string(i + 1) + "][" + to_string(j + 1) + "]";
+            a[i][j] = ask(entry + "=", entry, INT_MAX);
+        }
+
+    // One pass over the block: k counts the ones on the secondary diagonal,
+    // h the zeros among the n*n - n elements off it.
+    for (i = 0; i < n; i++)
+        for (j = 0; j < n; j++)
+            if (j == n - 1 - i)
+                k += a[i][j] == 1;
+            else
+                h += a[i][j] == 0;
+
+    if (k == 0)
+        verdict("Toate elementele de pe DP sunt diferite de 1");
+    else if (k == n)
+        verdict("Toate elementele de pe DP au valoarea 1");
+    else
+        verdict("DP nu are toate elemente egale cu 1");
+
+    // h is above 0 only when n is 2 or more, so n * n - n cannot overflow.
+    if (h == 0)
+        verdict("Restul elementelor sunt diferite de 0");
+    else if (h >= n * n - n)
+        verdict("Restul elementelor au valoarea 0");
+    else
+        verdict("Restul elementelor au si valori diferite de 0", false);
+
+    return finish();
+}

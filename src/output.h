@@ -1,0 +1,32 @@
+// Standard output and, when it is a terminal, where its cursor stands: every
+// prompt and message starts a line of its own there, and a prompt is not
+// written twice in a row. Output that a script reads never gets a byte more.
+#pragma once
+
+#include <string>
+
+namespace output
+{
+
+// Whether standard output is a terminal, where a person reads it.
+bool terminal();
+
+void write(const std::string &text);
+
+// Writes a prompt, remembered as the one in front of the cursor.
+void prompt(const std::string &text);
+
+// Whether the cursor stands right after `text`, written as a prompt.
+bool showsPrompt(const std::string &text);
+
+// At a terminal, moves to the start of a line unless the cursor is there.
+void startLine();
+
+// The cursor moved by what others showed: the terminal's echo of typed text,
+// a line editor's line, a message on standard error; to a line's start or not.
+void moved(bool toLineStart);
+
+// Flushes, and tells whether everything written so far reached standard output.
+bool flush();
+
+} // namespace output

@@ -1,0 +1,15 @@
+// What the program needs of the operating system, one file a system
+// (posix.cpp, windows.cpp); the build compiles the one it runs on.
+#pragma once
+
+#include <cstddef>
+
+// Whether the descriptor (0 standard input, 1 standard output) is a terminal.
+bool isTerminal(int fd);
+
+// Reads what standard input holds, up to `most` bytes, waiting for it if need
+// be: the count, 0 at the end of input, below 0 when it cannot be read.
+long readStandardInput(char *bytes, std::size_t most);
+
+// Whether standard input holds more that can be read without waiting.
+bool inputWaiting();

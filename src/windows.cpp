@@ -1,0 +1,28 @@
+// Windows. Only the line already read is known: whether more was typed ahead
+// cannot be told.
+#include "input.h"
+#include "system.h"
+
+#include <io.h>
+
+const bool terminalEditsLines = true; // the console's own keys edit and recall lines
+
+bool isTerminal(int fd)
+{
+    return _isatty(fd) != 0;
+}
+
+long readStandardInput(char *bytes, std::size_t most) // CR LF arrives as LF
+{
+    return _read(0, bytes, static_cast<unsigned>(most));
+}
+
+bool inputWaiting()
+{
+    return false;
+}
+
+Input &standardInput()
+{
+    return isTerminal(0) ? lineModeInput() : pipedInput();
+}
