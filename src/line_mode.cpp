@@ -41,14 +41,15 @@ class LineMode : public Input
             output::startLine();
             output::prompt(prompt);
         }
-        return Input::more(bytes, betweenAnswers);
+        // The terminal has echoed the whole line it passes on, trailing
+        // blanks and line break included, however much of it is taken.
+        long got = Input::more(bytes, betweenAnswers);
+        if (got > 0)
+            output::moved(bytes[got - 1] == '\n');
+        return got;
     }
 
-    void taken(char c) override
-    {
-        lineEnded = c == '\n';
-        output::moved(lineEnded);
-    }
+    void taken(char c) override { lineEnded = c == '\n'; }
 
   private:
     bool lineEnded = true;
