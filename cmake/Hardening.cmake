@@ -12,12 +12,15 @@ if(MSVC AND DIAGONALA_HARDENING)
   target_compile_options(diagonala PRIVATE /GS /guard:cf)
   target_link_options(diagonala PRIVATE /guard:cf)
 elseif(DIAGONALA_HARDENING)
-  set(hardeningFlags -fstack-protector-strong -fstack-clash-protection)
+  set(hardeningFlags -fstack-protector-strong)
   if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
     list(APPEND hardeningFlags -fcf-protection)
   endif()
-  if(NOT WIN32) # Windows programs move on every run without it
-    list(APPEND hardeningFlags -fPIE)
+  # Windows probes every large stack frame itself (__chkstk), and its
+  # programs move on every run without -fPIE; MinGW's g++ 12 also fails
+  # inside with -fstack-clash-protection.
+  if(NOT WIN32)
+    list(APPEND hardeningFlags -fstack-clash-protection -fPIE)
   endif()
   foreach(flag IN LISTS hardeningFlags)
     string(MAKE_C_IDENTIFIER "DIAGONALA_HAS${flag}" accepted)

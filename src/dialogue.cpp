@@ -32,16 +32,21 @@ const char usageKeys[] = "La terminal, sagetile stanga si dreapta, Home si End e
                          "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n";
 const char usageEnd[] = "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
                         "Ctrl-C opreste programul.\n"
+                        "Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),\n"
+                        "programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.\n"
                         "\n"
                         "Codul de iesire:\n"
                         "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
                         "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
                         "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
 
+Input *room; // picked when first asked for: --help and --version need none
+
 Input &input()
 {
-    static Input &in = standardInput();
-    return in;
+    if (!room)
+        room = &standardInput();
+    return *room;
 }
 
 // One line on standard error, which shows on the same terminal.
@@ -55,7 +60,7 @@ void report(const string &text)
 
 [[noreturn]] void leave(int status)
 {
-    exit(status == 0 ? finish() : status);
+    exit(finish(status));
 }
 
 bool blank(char c)
@@ -162,10 +167,13 @@ void verdict(const char *text, bool lineBreak)
 }
 
 // A text that never reached its reader must not pass for a success.
-int finish()
+int finish(int status)
 {
-    if (output::flush())
-        return 0;
-    report("iesirea standard nu a putut fi scrisa");
-    return 1;
+    if (!output::flush() && status == 0) {
+        report("iesirea standard nu a putut fi scrisa");
+        status = 1;
+    }
+    if (room)
+        room->close(status);
+    return status;
 }

@@ -18,5 +18,6 @@ int ask(const std::string &prompt, const std::string &entry, int highest);
 // one only on a terminal, where the shell prompt follows.
 void verdict(const char *text, bool lineBreak = true);
 
-// The exit status: 1 when the output did not reach its reader, else 0.
-int finish();
+// Ends the run with `status`, or 1 when the output did not reach its reader,
+// and gives the exit status.
+int finish(int status = 0);

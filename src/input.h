@@ -32,6 +32,9 @@ class Input
 
     bool unreadable() const { return failed; }
 
+    // The run ends with `status`; a room may have something to do first.
+    virtual void close(int) {}
+
   protected:
     // Gives the next stretch of input in `bytes`: its length, 0 at the end
     // of input, below 0 when it cannot be read. Plainly, a block of what
@@ -55,11 +58,13 @@ class Input
 // Standard input as this system gives it for the run.
 Input &standardInput();
 
-// The rooms that the system's file picks from; lineEditor() gives none where
-// the build has no line editor or it cannot start.
+// The rooms that the system's file picks from, those that the build has;
+// lineEditor() gives none where the build has no line editor or it cannot
+// start.
 Input &pipedInput();
 Input &lineModeInput();
 Input *lineEditor();
+Input &consoleInput();
 
 // Whether this build edits lines at a terminal, so that --help names the keys.
 extern const bool terminalEditsLines;

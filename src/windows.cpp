@@ -1,5 +1,5 @@
-// Windows. Only the line already read is known: whether more was typed ahead
-// cannot be told.
+// Windows. Whether more was typed ahead cannot be told, and need not be: the
+// console shows it only when it is read.
 #include "input.h"
 #include "system.h"
 
@@ -24,5 +24,5 @@ bool inputWaiting()
 
 Input &standardInput()
 {
-    return isTerminal(0) ? lineModeInput() : pipedInput();
+    return isTerminal(0) ? consoleInput() : pipedInput();
 }

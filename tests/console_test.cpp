@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -203,8 +204,15 @@ class Dialogue : public testing::Test
     // the program is told of a resize as a terminal tells it.
     bool resize() { return kill(pid, SIGWINCH) == 0; }
 
-    bool type(const std::string &keys)
+    // Enter is sent as CR, as a terminal sends it, to a Windows console. Its
+    // keys are typed only once the program reads: the prompt shows a moment
+    // before the read, and wine's console echoes keys that come earlier raw.
+    bool type(std::string keys)
     {
+        if (windowsProgram()) {
+            std::replace(keys.begin(), keys.end(), '\n', '\r');
+            usleep(100000);
+        }
         return write(typing, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
     }
 
@@ -293,16 +301,23 @@ class Dialogue : public testing::Test
 
     std::string screen;
     Screen drawn;
+    std::vector<std::string> launch; // how to start it, when not plainly
 
   private:
     // The terminal is named, and no ~/.editrc rebinds keys, so that every
     // run draws the same screen.
-    [[noreturn]] static void exec(const std::string &term = "xterm",
-                                  const std::string &editrc = "/dev/null")
+    [[noreturn]] void exec(const std::string &term = "xterm",
+                           const std::string &editrc = "/dev/null")
     {
         if (setenv("TERM", term.c_str(), 1) != 0 || setenv("EDITRC", editrc.c_str(), 1) != 0)
             _exit(127);
-        execl(program().c_str(), "diagonala", static_cast<char *>(nullptr));
+        if (launch.empty())
+            execl(program().c_str(), "diagonala", static_cast<char *>(nullptr));
+        std::vector<char *> argv;
+        for (std::string &word : launch)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
         _exit(127);
     }
 
@@ -333,11 +348,17 @@ TEST_F(Dialogue, ScriptThatWaitsForEachPromptGetsIt)
 
 class Console : public Dialogue, public testing::WithParamInterface<Session>
 {
+  protected:
+    void play(const Session &session);
 };
 
 TEST_P(Console, ShowsTheSessionAndEndsWithItsStatus)
 {
-    const Session &session = GetParam();
+    play(GetParam());
+}
+
+void Console::play(const Session &session)
+{
     startInTerminal(session.term, session.editrc);
     std::string expected;
     for (const Step &step : session.steps) {
@@ -366,133 +387,128 @@ std::string caseName(const testing::TestParamInfo<Session> &info)
 }
 
 // With the line editor and without it, at the terminal the screen reads the same.
-INSTANTIATE_TEST_SUITE_P(
-    Everywhere, Console,
-    testing::Values(
-        // The rest of a typed row is taken without prompts for what is already there.
-        Session{"RowALine",
-                {{"", order},
-                 {"3\n", "3\na[1][1]="},
-                 {"0 0 1\n", "0 0 1\na[2][1]="},
-                 {"0 1 0\n", "0 1 0\na[3][1]="},
-                 {"1 0 0\n", "1 0 0\n" + allOne + allZero}},
-                0},
-        // A terminal that the system has no entry for (as with newer ones
-        // over ssh) shows nothing but the dialogue.
-        Session{"UnknownTerminal",
-                {{"", order}, {"1\n", "1\na[1][1]="}, {"0 \n", "0 \n" + noneOne + noneZero}},
-                0,
-                "vt100"},
-        Session{"EmptyAndBlankLinesAskAgain",
-                {{"", order},
-                 {"\n", "\n" + order},
-                 {" \t \n", " \t \n" + order},
-                 {"1\n", "1\na[1][1]="},
-                 {"\n", "\na[1][1]="},
-                 {"  \n", "  \na[1][1]="},
-                 {"1\n", "1\n" + allOne + noneZero}},
-                0},
-        // A typo mid-row: the rest of its line goes, the message follows the
-        // typed line, then the prompt for the refused element.
-        Session{"TypoMidRow",
-                {{"", order},
-                 {"2\n", "2\na[1][1]="},
-                 {"1 x 7 7\n", "1 x 7 7\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
-                 {"0\n", "0\na[2][1]="},
-                 {"0 0\n", "0 0\n" + noneOne + someZeroLine}},
-                0},
-        Session{"RefusedOrderIsAskedAgain",
-                {{"", order},
-                 {"12\n", "12\ndiagonala: ordinul: prea mare (cel mult 10): 12\n" + order},
-                 {"1o\n", "1o\ndiagonala: ordinul: nu este un numar intreg: 1o\n" + order},
-                 {"0\n", "0\n" + noneOne + noneZero}},
-                0},
-        // Tab separates values like a blank.
-        Session{"Tab",
-                {{"", order},
-                 {"2\n", "2\na[1][1]="},
-                 {"0\t0\n", "0\t0\na[2][1]="},
-                 {"0\t1\n", "0\t1\n" + noneOne + someZeroLine}},
-                0},
-        // Ctrl-D on an empty line ends the input: the message on a line of its own.
-        Session{"EndOfInputAtTheOrder",
-                {{"", order}, {eof, "\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n"}},
-                1},
-        // A resize mid-line interrupts the read, which is no read error.
-        Session{
-            "WindowResizedWhileTyping",
+const std::vector<Session> everywhere = {
+    // The rest of a typed row is taken without prompts for what is already there.
+    Session{"RowALine",
+            {{"", order},
+             {"3\n", "3\na[1][1]="},
+             {"0 0 1\n", "0 0 1\na[2][1]="},
+             {"0 1 0\n", "0 1 0\na[3][1]="},
+             {"1 0 0\n", "1 0 0\n" + allOne + allZero}},
+            0},
+    // A terminal that the system has no entry for (as with newer ones
+    // over ssh) shows nothing but the dialogue.
+    Session{"UnknownTerminal",
+            {{"", order}, {"1\n", "1\na[1][1]="}, {"0 \n", "0 \n" + noneOne + noneZero}},
+            0,
+            "vt100"},
+    Session{"EmptyAndBlankLinesAskAgain",
+            {{"", order},
+             {"\n", "\n" + order},
+             {" \t \n", " \t \n" + order},
+             {"1\n", "1\na[1][1]="},
+             {"\n", "\na[1][1]="},
+             {"  \n", "  \na[1][1]="},
+             {"1\n", "1\n" + allOne + noneZero}},
+            0},
+    // A typo mid-row: the rest of its line goes, the message follows the
+    // typed line, then the prompt for the refused element.
+    Session{"TypoMidRow",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"1 x 7 7\n", "1 x 7 7\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
+             {"0\n", "0\na[2][1]="},
+             {"0 0\n", "0 0\n" + noneOne + someZeroLine}},
+            0},
+    Session{"RefusedOrderIsAskedAgain",
+            {{"", order},
+             {"12\n", "12\ndiagonala: ordinul: prea mare (cel mult 10): 12\n" + order},
+             {"1o\n", "1o\ndiagonala: ordinul: nu este un numar intreg: 1o\n" + order},
+             {"0\n", "0\n" + noneOne + noneZero}},
+            0},
+    // Tab separates values like a blank.
+    Session{"Tab",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"0\t0\n", "0\t0\na[2][1]="},
+             {"0\t1\n", "0\t1\n" + noneOne + someZeroLine}},
+            0},
+    // Ctrl-D on an empty line ends the input: the message on a line of its own.
+    Session{"EndOfInputAtTheOrder",
+            {{"", order}, {eof, "\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n"}},
+            1},
+    // A resize mid-line interrupts the read, which is no read error.
+    Session{"WindowResizedWhileTyping",
             {{"", order}, {"1 ", "1 "}, {"1", "1", resizedFirst}, {"\n", "\n" + allOne + noneZero}},
             0},
-        Session{"EndOfInputMidMatrix",
-                {{"", order},
-                 {"2\n", "2\na[1][1]="},
-                 {"1\n", "1\na[1][2]="},
-                 {eof, "\ndiagonala: a[1][2]: lipseste, intrarea s-a terminat\n"}},
-                1}),
-    caseName);
+    Session{"EndOfInputMidMatrix",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"1\n", "1\na[1][2]="},
+             {eof, "\ndiagonala: a[1][2]: lipseste, intrarea s-a terminat\n"}},
+            1}};
+INSTANTIATE_TEST_SUITE_P(Everywhere, Console, testing::ValuesIn(everywhere), caseName);
 
-#ifdef DIAGONALA_LIBEDIT
 // The line editor reads a paste line by line, each after its prompt, and
 // drops the rest of a paste after a refused answer.
-INSTANTIATE_TEST_SUITE_P(
-    LineEditor, Console,
-    testing::Values(Session{"PasteWithoutItsLastLineBreak",
-                            {{"", order},
-                             {"3\n0 0 1\n0 1 0\n1 0 0",
-                              "3\na[1][1]=0 0 1\na[2][1]=0 1 0\na[3][1]=1 0 0"},
-                             {"\n", "\n" + allOne + allZero}},
-                            0},
-                    Session{"TypoInsideAPasteAsksAgain",
-                            {{"", order},
-                             {"3\n", "3\na[1][1]="},
-                             {"1 x 0\n0 1 0\n1 0 0\n",
-                              "1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
-                             {"0 0\n", "0 0\na[2][1]="},
-                             {"0 1 0\n", "0 1 0\na[3][1]="},
-                             {"1 0 0\n", "1 0 0\n" + someOne + someZeroLine}},
-                            0},
-                    // "0", Left, "1" is 10: nothing about DP is 1.
-                    Session{"EditWithLeft",
-                            {{"", order},
-                             {"1\n", "1\na[1][1]="},
-                             {"0" + left + "1", "10"},
-                             {"\n", "\n" + noneOne + noneZero}},
-                            0},
-                    // Ctrl-D on a line with text deletes under the cursor, does
-                    // nothing at its end, and never ends the input.
-                    Session{"CtrlDEditsALineWithText",
-                            {{"", order},
-                             {"15" + left + eof, "1"},
-                             {eof, ""},
-                             {"\n", "\na[1][1]="},
-                             {"1\n", "1\n" + allOne + noneZero}},
-                            0},
-                    // Home, End and Delete in every form that common terminals send,
-                    // even where TERM names a terminal without those keys.
-                    Session{"HomeEndAndDelete",
-                            {{"", order},
-                             {"1\n", "1\na[1][1]="},
-                             {"2\x1b[H1\x1b[F3\x1bOH4\x1bOF5\x1b[1~\x1b[3~\x1b[4~6", "12356"},
-                             {"\n", "\n" + noneOne + noneZero}},
-                            0,
-                            "vt100"},
-                    // The person's own binding wins over the program's.
-                    Session{"EditrcRebindsAKey",
-                            {{"", order},
-                             {"1\n", "1\na[1][1]="},
-                             {"0" + eof + "1", "10"},
-                             {"\n", "\n" + noneOne + noneZero}},
-                            0,
-                            "xterm",
-                            SOURCE_DIR "/tests/editrc"},
-                    Session{"RecallWithUp",
-                            {{"", order},
-                             {"2\n", "2\na[1][1]="},
-                             {"1 0\n", "1 0\na[2][1]="},
-                             {up, "1 0"},
-                             {"\n", "\n" + someOne + someZeroLine}},
-                            0}),
-    caseName);
+const std::vector<Session> lineEditor = {
+    Session{"PasteWithoutItsLastLineBreak",
+            {{"", order},
+             {"3\n0 0 1\n0 1 0\n1 0 0", "3\na[1][1]=0 0 1\na[2][1]=0 1 0\na[3][1]=1 0 0"},
+             {"\n", "\n" + allOne + allZero}},
+            0},
+    Session{"TypoInsideAPasteAsksAgain",
+            {{"", order},
+             {"3\n", "3\na[1][1]="},
+             {"1 x 0\n0 1 0\n1 0 0\n",
+              "1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
+             {"0 0\n", "0 0\na[2][1]="},
+             {"0 1 0\n", "0 1 0\na[3][1]="},
+             {"1 0 0\n", "1 0 0\n" + someOne + someZeroLine}},
+            0},
+    // "0", Left, "1" is 10: nothing about DP is 1.
+    Session{"EditWithLeft",
+            {{"", order},
+             {"1\n", "1\na[1][1]="},
+             {"0" + left + "1", "10"},
+             {"\n", "\n" + noneOne + noneZero}},
+            0},
+    // Ctrl-D on a line with text deletes under the cursor, does
+    // nothing at its end, and never ends the input.
+    Session{"CtrlDEditsALineWithText",
+            {{"", order},
+             {"15" + left + eof, "1"},
+             {eof, ""},
+             {"\n", "\na[1][1]="},
+             {"1\n", "1\n" + allOne + noneZero}},
+            0},
+    // Home, End and Delete in every form that common terminals send,
+    // even where TERM names a terminal without those keys.
+    Session{"HomeEndAndDelete",
+            {{"", order},
+             {"1\n", "1\na[1][1]="},
+             {"2\x1b[H1\x1b[F3\x1bOH4\x1bOF5\x1b[1~\x1b[3~\x1b[4~6", "12356"},
+             {"\n", "\n" + noneOne + noneZero}},
+            0,
+            "vt100"},
+    // The person's own binding wins over the program's.
+    Session{"EditrcRebindsAKey",
+            {{"", order},
+             {"1\n", "1\na[1][1]="},
+             {"0" + eof + "1", "10"},
+             {"\n", "\n" + noneOne + noneZero}},
+            0,
+            "xterm",
+            SOURCE_DIR "/tests/editrc"},
+    Session{"RecallWithUp",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"1 0\n", "1 0\na[2][1]="},
+             {up, "1 0"},
+             {"\n", "\n" + someOne + someZeroLine}},
+            0}};
+#ifdef DIAGONALA_LIBEDIT
+INSTANTIATE_TEST_SUITE_P(LineEditor, Console, testing::ValuesIn(lineEditor), caseName);
 #else
 // The terminal's own line mode: text sent with Ctrl-D instead of Enter leaves
 // the cursor mid-line, and the next prompt and the message each start a line.
@@ -533,6 +549,89 @@ TEST_F(Dialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
     EXPECT_EQ(exitStatus(), 0);
 }
 #endif
+
+// The Windows console: the Windows program under wine on the pseudo-terminal.
+// Started through cmd, as from a shell, it shares its console and never
+// waits for Enter; started alone, as by a double-click, it does.
+class WindowsConsole : public Console
+{
+  protected:
+    void SetUp() override
+    {
+        if (!windowsProgram())
+            GTEST_SKIP() << "the program under test is not a Windows program";
+        launch = command();
+    }
+
+    void fromAShell()
+    {
+        std::string path = "Z:" + launch.back(); // wine's drive for the root
+        std::replace(path.begin(), path.end(), '/', '\\');
+        launch.back() = path;
+        launch.insert(launch.end() - 1, {"cmd", "/c"});
+    }
+};
+
+// The sessions of the tables above that hold at a Windows console too, and
+// `more` of its own.
+std::vector<Session> named(std::initializer_list<std::string> names, std::vector<Session> more)
+{
+    std::vector<Session> found = more;
+    for (const auto *table : {&everywhere, &lineEditor})
+        for (const Session &session : *table)
+            if (std::find(names.begin(), names.end(), session.name) != names.end())
+                found.push_back(session);
+    return found;
+}
+
+TEST_P(WindowsConsole, ShowsTheSessionFromAShell)
+{
+    fromAShell();
+    play(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, WindowsConsole,
+    testing::ValuesIn(named({"RowALine", "TypoMidRow", "RefusedOrderIsAskedAgain",
+                             "PasteWithoutItsLastLineBreak", "TypoInsideAPasteAsksAgain",
+                             "EditWithLeft", "RecallWithUp"},
+                            // wine's console shows a typed tab as ^I, Windows' as blanks
+                            {Session{"EmptyAndBlankLinesAskAgain",
+                                     {{"", order},
+                                      {"\n", "\n" + order},
+                                      {"   \n", "   \n" + order},
+                                      {"1\n", "1\na[1][1]="},
+                                      {"\n", "\na[1][1]="},
+                                      {"1\n", "1\n" + allOne + noneZero}},
+                                     0}})),
+    caseName);
+
+const std::string pressEnter = "Apasati Enter pentru a inchide fereastra.";
+
+TEST_F(WindowsConsole, AloneItWaitsForEnterAfterTheVerdicts)
+{
+    play({"Alone",
+          {{"", order},
+           {"1\n", "1\na[1][1]="},
+           {"1\n", "1\n" + allOne + noneZero + pressEnter},
+           {"\n", "\n"}},
+          0});
+}
+
+// Ctrl-C while it waits ends the run with the status it had.
+TEST_F(WindowsConsole, AloneCtrlCEndsTheWaitWithTheSameStatus)
+{
+    play({"AloneCtrlC",
+          {{"", order}, {"0\n", "0\n" + noneOne + noneZero + pressEnter}, {"\x03", ""}},
+          0});
+}
+
+TEST_F(WindowsConsole, PipedInputNeverWaits)
+{
+    startInTerminalWithInput("1 1\n");
+    EXPECT_TRUE(screenShows(order + "a[1][1]=" + allOne + noneZero)) << drawn.text();
+    EXPECT_EQ(exitStatus(), 0);
+}
 
 // Ctrl-C ends the run as the signal does, and leaves the terminal as it was.
 TEST_F(Dialogue, InterruptRestoresTheTerminal)

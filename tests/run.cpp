@@ -11,12 +11,6 @@
 namespace
 {
 
-bool windows()
-{
-    const std::string path = program();
-    return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
-}
-
 std::string contents(FILE *file)
 {
     std::string text;
@@ -25,23 +19,10 @@ std::string contents(FILE *file)
     for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
         text.append(buffer, got);
     std::fclose(file);
-    if (windows())
+    if (windowsProgram())
         for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos;)
             text.erase(at, 1);
     return text;
-}
-
-std::vector<std::string> command(const std::vector<std::string> &args)
-{
-    std::vector<std::string> words;
-    if (const char *wrapper = std::getenv("DIAGONALA_WRAPPER")) {
-        std::istringstream split(wrapper);
-        for (std::string word; split >> word;)
-            words.push_back(word);
-    }
-    words.push_back(program());
-    words.insert(words.end(), args.begin(), args.end());
-    return words;
 }
 
 // In the child: puts `fd` in place of `target`, or gives up with status 127,
@@ -58,6 +39,25 @@ std::string program()
 {
     const char *other = std::getenv("DIAGONALA_PROGRAM");
     return other && *other ? other : DIAGONALA;
+}
+
+std::vector<std::string> command(const std::vector<std::string> &args)
+{
+    std::vector<std::string> words;
+    if (const char *wrapper = std::getenv("DIAGONALA_WRAPPER")) {
+        std::istringstream split(wrapper);
+        for (std::string word; split >> word;)
+            words.push_back(word);
+    }
+    words.push_back(program());
+    words.insert(words.end(), args.begin(), args.end());
+    return words;
+}
+
+bool windowsProgram()
+{
+    const std::string path = program();
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".exe") == 0;
 }
 
 bool programEdits()

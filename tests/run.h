@@ -38,5 +38,11 @@ Result run(const std::string &input, Output output = Output::captured,
 // The program's path: the one built beside the tests, or DIAGONALA_PROGRAM.
 std::string program();
 
+// The words that start it: DIAGONALA_WRAPPER's, the program, `args`.
+std::vector<std::string> command(const std::vector<std::string> &args = {});
+
+// Whether it is a Windows program, run under wine.
+bool windowsProgram();
+
 // Whether the program under test edits lines at a terminal.
 bool programEdits();

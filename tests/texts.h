@@ -37,6 +37,8 @@ inline std::string help(bool editingKeys)
                         : "") +
            "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
            "Ctrl-C opreste programul.\n"
+           "Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),\n"
+           "programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.\n"
            "\n"
            "Codul de iesire:\n"
            "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"

@@ -1,0 +1,85 @@
+// The Windows console, when standard input is one. The console is a line
+// editor of its own: it shows text typed or pasted ahead only when the
+// program reads it, a line at a time, and can drop it unseen. So every line
+// is read after its prompt, and a refused answer drops what was typed ahead,
+// as the line editor does at a Unix terminal.
+//
+// A console that holds this program alone was opened for it (a double-click
+// in Explorer, a shortcut) and closes the moment it ends, verdicts and all:
+// there the run waits for Enter before it ends.
+#include "input.h"
+#include "output.h"
+
+#include <io.h>
+#include <windows.h>
+
+namespace
+{
+
+HANDLE console()
+{
+    return GetStdHandle(STD_INPUT_HANDLE);
+}
+
+int leavingWith; // the exit status, also when Ctrl-C ends the wait
+
+BOOL WINAPI leaveQuietly(DWORD)
+{
+    ExitProcess(static_cast<UINT>(leavingWith));
+}
+
+class Console : public Input
+{
+  public:
+    void ask(const std::string &question) override
+    {
+        if (output::terminal())
+            prompt = question;
+        else
+            Input::ask(question); // a script reads the output: every prompt
+    }
+
+    void dropAfterRefusal() override
+    {
+        dropHeld();
+        FlushConsoleInputBuffer(console());
+    }
+
+    bool typed() const override { return true; }
+
+    void close(int status) override
+    {
+        DWORD processes[2];
+        if (!output::terminal() || GetConsoleProcessList(processes, 2) != 1)
+            return;
+        leavingWith = status;
+        SetConsoleCtrlHandler(leaveQuietly, TRUE);
+        FlushConsoleInputBuffer(console()); // only an Enter pressed now
+        output::startLine();
+        output::write("Apasati Enter pentru a inchide fereastra.");
+        output::flush();
+        char c;
+        while (_read(0, &c, 1) == 1 && c != '\n')
+            ; // whatever was typed before Enter
+    }
+
+  protected:
+    long more(const char *&bytes, bool betweenAnswers) override
+    {
+        if (betweenAnswers && output::terminal()) {
+            output::startLine();
+            output::prompt(prompt);
+        }
+        long got = Input::more(bytes, betweenAnswers);
+        output::moved(got > 0 && bytes[got - 1] == '\n'); // the console showed the line
+        return got;
+    }
+};
+
+} // namespace
+
+Input &consoleInput()
+{
+    static Console input;
+    return input;
+}
