@@ -1,0 +1,58 @@
+# The archives to hand out, made by CPack from the Release build (cpack, in
+# the build's directory): the program, README and LICENSE,
+# and the licence notices of the libraries linked into the program, which
+# those licences ask to travel with it. A notice is the Debian copyright file
+# of the package that holds the library; where there is none, configuring
+# says which the archive would lack. `cmake --install` takes none of these.
+if(WIN32)
+  set(system win64)
+  set(CPACK_GENERATOR ZIP)
+  set(linked stdc++ gcc ssp mingw32) # mingw32: the MinGW-w64 runtime
+  set(docs .)
+  set(text .txt) # opens with a double-click
+else()
+  set(system linux-${CMAKE_SYSTEM_PROCESSOR})
+  set(CPACK_GENERATOR TGZ)
+  set(linked c stdc++ gcc)
+  foreach(flag IN LISTS editStaticLibraries)
+    if(flag MATCHES "^-l(.+)$")
+      list(APPEND linked ${CMAKE_MATCH_1})
+    endif()
+  endforeach()
+  set(docs ${CMAKE_INSTALL_DOCDIR})
+  set(text "")
+endif()
+
+set(owners "")
+foreach(library IN LISTS linked)
+  execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=lib${library}.a
+                  OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+  set(owner "")
+  if(IS_ABSOLUTE "${path}" AND EXISTS "${path}")
+    file(REAL_PATH "${path}" path)
+    execute_process(COMMAND dpkg-query -S "${path}" OUTPUT_VARIABLE owner ERROR_QUIET)
+    string(REGEX REPLACE ":.*" "" owner "${owner}")
+  endif()
+  if(owner AND EXISTS /usr/share/doc/${owner}/copyright)
+    list(APPEND owners ${owner})
+  else()
+    message(STATUS "No licence notice found for lib${library}: the archive would lack it")
+  endif()
+endforeach()
+list(REMOVE_DUPLICATES owners)
+
+foreach(owner IN LISTS owners)
+  install(FILES /usr/share/doc/${owner}/copyright DESTINATION ${docs}/notices
+          RENAME ${owner}${text} COMPONENT archive EXCLUDE_FROM_ALL)
+endforeach()
+install(FILES README.md DESTINATION ${docs} RENAME README${text} COMPONENT archive EXCLUDE_FROM_ALL)
+install(FILES LICENSE DESTINATION ${docs} RENAME LICENSE${text} COMPONENT archive EXCLUDE_FROM_ALL)
+
+set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_FILE_NAME ${PROJECT_NAME}-${PROJECT_VERSION}-${system})
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL ${CMAKE_INSTALL_DEFAULT_COMPONENT_NAME} archive)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
+include(CPack)
