@@ -14,13 +14,17 @@ namespace
 {
 
 const char usageStart[] =
-    "Utilizare: diagonala [--help | --version]\n"
+    "Utilizare: diagonala [--explain | --help | --version]\n"
     "\n"
     "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
     "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
     "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
     "    niciunul 1 sau doar unele;\n"
     "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+    "\n"
+    "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
+    "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
+    "(1 pe DP, 0 in rest), rosu ce nu.\n"
     "\n"
     "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
     "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
@@ -121,15 +125,17 @@ string readNumber(char c, int highest, int &value, string &shown)
 
 } // namespace
 
-void answerOptions(int argc, char *argv[])
+bool answerOptions(int argc, char *argv[])
 {
     const string option = argc > 1 ? argv[1] : "";
+    if (option == "--explain")
+        return true;
     if (option == "--help")
         output::write(usageStart + string(terminalEditsLines ? usageKeys : "") + usageEnd);
     else if (option == "--version")
         output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
     else
-        return;
+        return false;
     leave(0);
 }
 

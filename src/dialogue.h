@@ -5,8 +5,9 @@
 
 #include <string>
 
-// Answers --help and --version, which end the run; other arguments are ignored.
-void answerOptions(int argc, char *argv[]);
+// Answers --help and --version, which end the run; tells whether --explain
+// asks for the matrix to be drawn. Only the first argument counts.
+bool answerOptions(int argc, char *argv[]);
 
 // Asks with `prompt` and returns the answer, a whole decimal int no larger
 // than `highest`. `entry` names what is asked for in messages. A person who

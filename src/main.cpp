@@ -13,6 +13,7 @@
 // Piped output is always the same bytes; only a terminal gets a dialogue
 // shaped for a person.
 #include "dialogue.h"
+#include "drawing.h"
 
 #include <climits>
 #include <string>
@@ -23,7 +24,7 @@ int main(int argc, char *argv[])
 {
     int a[10][10], n, i, j, k, h;
 
-    answerOptions(argc, argv);
+    const bool explain = answerOptions(argc, argv);
     k = 0;
     h = 0;
 
@@ -43,6 +44,8 @@ int main(int argc, char *argv[])
             else
                 h += a[i][j] == 0;
 
+    if (explain)
+        draw(a, n);
     if (k == 0)
         verdict("Toate elementele de pe DP sunt diferite de 1");
     else if (k == n)

@@ -49,6 +49,12 @@ void startLine()
         write("\n");
 }
 
+void endLine()
+{
+    if (midLine)
+        write("\n");
+}
+
 void moved(bool toLineStart)
 {
     midLine = !toLineStart;

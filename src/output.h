@@ -22,6 +22,9 @@ bool showsPrompt(const std::string &text);
 // At a terminal, moves to the start of a line unless the cursor is there.
 void startLine();
 
+// Ends the line that text stands on, wherever standard output goes.
+void endLine();
+
 // The cursor moved by what others showed: the terminal's echo of typed text,
 // a line editor's line, a message on standard error; to a line's start or not.
 void moved(bool toLineStart);

@@ -28,6 +28,11 @@ bool inputWaiting()
     return poll(&in, 1, 0) > 0;
 }
 
+bool terminalTakesColour()
+{
+    return true;
+}
+
 // A person at a terminal gets the line editor where there is one and the
 // output is a terminal too; otherwise the terminal's own line mode.
 Input &standardInput()

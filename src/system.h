@@ -13,3 +13,7 @@ long readStandardInput(char *bytes, std::size_t most);
 
 // Whether standard input holds more that can be read without waiting.
 bool inputWaiting();
+
+// Whether the terminal on standard output draws colours sent as escape
+// sequences (a Windows console only once asked to).
+bool terminalTakesColour();

@@ -4,6 +4,7 @@
 #include "system.h"
 
 #include <io.h>
+#include <windows.h>
 
 const bool terminalEditsLines = true; // the console's own keys edit and recall lines
 
@@ -20,6 +21,14 @@ long readStandardInput(char *bytes, std::size_t most) // CR LF arrives as LF
 bool inputWaiting()
 {
     return false;
+}
+
+bool terminalTakesColour()
+{
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode;
+    return GetConsoleMode(out, &mode) &&
+           SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
 }
 
 Input &standardInput()

@@ -75,6 +75,8 @@ class Screen
 
     void draw(const char *bytes, size_t size) { vterm_input_write(terminal, bytes, size); }
 
+    void reset() { vterm_screen_reset(cells, 1); }
+
     std::string text() const
     {
         std::string all;
@@ -85,6 +87,26 @@ class Screen
             all += '\n';
         }
         return asShown(all);
+    }
+
+    // The colours of a row, a character a cell: g or r for green or red
+    // text (G and R when bold too), . for other text, a blank for a blank.
+    std::string colours(int row) const
+    {
+        std::string map;
+        for (int column = 0; column < columns; column++) {
+            VTermScreenCell cell;
+            vterm_screen_get_cell(cells, VTermPos{row, column}, &cell);
+            char shown = '.';
+            if (cell.chars[0] == 0 || cell.chars[0] == ' ')
+                shown = ' ';
+            else if (VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == 1)
+                shown = cell.attrs.bold ? 'R' : 'r';
+            else if (VTERM_COLOR_IS_INDEXED(&cell.fg) && cell.fg.indexed.idx == 2)
+                shown = cell.attrs.bold ? 'G' : 'g';
+            map += shown;
+        }
+        return map.erase(map.find_last_not_of(' ') + 1);
     }
 
   private:
@@ -184,6 +206,10 @@ class Dialogue : public testing::Test
     }
 
     void TearDown() override { stop(); }
+
+    // Runs with --explain, types a matrix, and checks its drawing, row by row
+    // in `colours` as Screen::colours() gives them.
+    void explain(const std::vector<std::string> &colours);
 
     // Ends the program if it still runs and closes both ends.
     void stop()
@@ -302,6 +328,8 @@ class Dialogue : public testing::Test
     std::string screen;
     Screen drawn;
     std::vector<std::string> launch; // how to start it, when not plainly
+    std::vector<std::string> arguments;
+    std::vector<std::pair<std::string, const char *>> environment; // a null value unsets
 
   private:
     // The terminal is named, and no ~/.editrc rebinds keys, so that every
@@ -311,10 +339,15 @@ class Dialogue : public testing::Test
     {
         if (setenv("TERM", term.c_str(), 1) != 0 || setenv("EDITRC", editrc.c_str(), 1) != 0)
             _exit(127);
-        if (launch.empty())
-            execl(program().c_str(), "diagonala", static_cast<char *>(nullptr));
+        for (auto &[name, value] : environment)
+            if (value ? setenv(name.c_str(), value, 1) != 0 : unsetenv(name.c_str()) != 0)
+                _exit(127);
+        std::vector<std::string> words = launch;
+        if (words.empty())
+            words = {program()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
         std::vector<char *> argv;
-        for (std::string &word : launch)
+        for (std::string &word : words)
             argv.push_back(word.data());
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
@@ -631,6 +664,54 @@ TEST_F(WindowsConsole, PipedInputNeverWaits)
     startInTerminalWithInput("1 1\n");
     EXPECT_TRUE(screenShows(order + "a[1][1]=" + allOne + noneZero)) << drawn.text();
     EXPECT_EQ(exitStatus(), 0);
+}
+
+// --explain at a terminal: the matrix drawn before the verdicts, the diagonal
+// marked, and coloured only where colour is welcome: green where an element
+// is as the verdicts ask (1 on the diagonal, 0 off it), red where it is not,
+// bold on the diagonal.
+const std::vector<std::string> coloured = {" r  g .G.", " r .G. g", ".R. g  g"},
+                               plain = {" .  . ...", " . ... .", "... .  ."};
+
+void Dialogue::explain(const std::vector<std::string> &colours)
+{
+    arguments = {"--explain"};
+    drawn.reset();
+    startInTerminal();
+    ASSERT_TRUE(screenShows(order)) << drawn.text();
+    ASSERT_TRUE(type("3\n1 0 1\n5 1 0\n2 0 0\n"));
+    EXPECT_TRUE(screenShows(order + "3\na[1][1]=1 0 1\na[2][1]=5 1 0\na[3][1]=2 0 0\n" +
+                            " 1  0 [1]\n 5 [1] 0\n[2] 0  0\n" + someOne + someZeroLine))
+        << drawn.text();
+    for (int row = 0; row < 3; row++)
+        EXPECT_EQ(drawn.colours(4 + row), colours[row]) << "row " << row;
+    EXPECT_EQ(exitStatus(), 0);
+    stop();
+}
+
+TEST_F(Dialogue, ExplainDrawsTheMatrixInColourWhereColourIsWelcome)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<std::string, const char *>> environment;
+        std::vector<std::string> colours;
+    } cases[] = {{"at a terminal", {{"NO_COLOR", nullptr}}, coloured},
+                 {"NO_COLOR empty", {{"NO_COLOR", ""}}, coloured},
+                 {"NO_COLOR set", {{"NO_COLOR", "1"}}, plain},
+                 {"TERM=dumb", {{"NO_COLOR", nullptr}, {"TERM", "dumb"}}, plain}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        environment = c.environment;
+        explain(c.colours);
+    }
+}
+
+// The Windows console draws colour once its virtual terminal processing is on.
+TEST_F(WindowsConsole, ExplainDrawsTheMatrixInColour)
+{
+    fromAShell();
+    environment = {{"NO_COLOR", nullptr}};
+    explain(coloured);
 }
 
 // Ctrl-C ends the run as the signal does, and leaves the terminal as it was.

@@ -43,6 +43,7 @@ struct Case {
     std::string input, out;
     int status;
     std::string err;
+    std::vector<std::string> args = {};
 };
 
 void PrintTo(const Case &c, std::ostream *os)
@@ -57,7 +58,7 @@ class Piped : public testing::TestWithParam<Case>
 TEST_P(Piped, WritesExactlyTheExpectedBytes)
 {
     const Case &c = GetParam();
-    Result r = run(c.input);
+    Result r = run(c.input, Output::captured, c.args);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
@@ -147,6 +148,27 @@ INSTANTIATE_TEST_SUITE_P(
              "diagonala: ordinul: nu este un numar intreg: " + std::string(32, 'x') + "...\n"},
         Case{"ControlBytesAreNotEchoed", "\x1b[2J\xc3\xa9\n", order, 1,
              "diagonala: ordinul: nu este un numar intreg: ?[2J??\n"}),
+    caseName);
+
+// --explain draws the matrix on lines of its own before the verdicts, the
+// secondary diagonal marked, columns as wide as the widest number; a pipe
+// never gets colour. Nothing else changes.
+const std::vector<std::string> explain = {"--explain"};
+INSTANTIATE_TEST_SUITE_P(
+    Explain, Piped,
+    testing::Values(
+        Case{"AntiIdentity", "3\n0 0 1\n0 1 0\n1 0 0\n",
+             prompts(3) + "\n 0  0 [1]\n 0 [1] 0\n[1] 0  0\n" + allOne + allZero, 0, "", explain},
+        Case{"WidestNumbers", "2 -2147483648 1 1 2147483647",
+             prompts(2) + "\n -2147483648           [1]\n          [1]  2147483647\n" + allOne +
+                 noneZero,
+             0, "", explain},
+        Case{"OrderOne", "1\n7\n", prompts(1) + "\n[7]\n" + noneOne + noneZero, 0, "", explain},
+        Case{"LastVerdictStillUnterminated", "2\n1 0\n0 0\n",
+             prompts(2) + "\n 1 [0]\n[0] 0\n" + noneOne + someZero, 0, "", explain},
+        Case{"OrderZeroDrawsNothing", "0\n", order + noneOne + noneZero, 0, "", explain},
+        Case{"RefusedAnswerDrawsNothing", "2\n1 x\n", order + "a[1][1]=a[1][2]=", 1,
+             "diagonala: a[1][2]: nu este un numar intreg: x\n", explain}),
     caseName);
 
 // A verdict that could not be written is a failure, not a success.

@@ -18,20 +18,25 @@ inline const std::string someZero = "Restul elementelor au si valori diferite de
 // The --help text; the editing keys are named only where they work.
 inline std::string help(bool editingKeys)
 {
-    return std::string("Utilizare: diagonala [--help | --version]\n"
-                       "\n"
-                       "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
-                       "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
-                       "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
-                       "    niciunul 1 sau doar unele;\n"
-                       "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
-                       "\n"
-                       "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
-                       "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
-                       "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
-                       "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
-                       "intrebarea se pune din nou.\n"
-                       "\n") +
+    return std::string(
+               "Utilizare: diagonala [--explain | --help | --version]\n"
+               "\n"
+               "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
+               "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
+               "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
+               "    niciunul 1 sau doar unele;\n"
+               "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+               "\n"
+               "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
+               "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
+               "(1 pe DP, 0 in rest), rosu ce nu.\n"
+               "\n"
+               "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
+               "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
+               "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
+               "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
+               "intrebarea se pune din nou.\n"
+               "\n") +
            (editingKeys ? "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
                           "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n"
                         : "") +
