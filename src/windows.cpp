@@ -8,9 +8,11 @@
 
 const bool terminalEditsLines = true; // the console's own keys edit and recall lines
 
+// A console, not any character device: _isatty() takes NUL for one too.
 bool isTerminal(int fd)
 {
-    return _isatty(fd) != 0;
+    DWORD mode;
+    return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 }
 
 long readStandardInput(char *bytes, std::size_t most) // CR LF arrives as LF
