@@ -678,11 +678,16 @@ void Dialogue::explain(const std::vector<std::string> &colours)
     arguments = {"--explain"};
     drawn.reset();
     startInTerminal();
-    ASSERT_TRUE(screenShows(order)) << drawn.text();
-    ASSERT_TRUE(type("3\n1 0 1\n5 1 0\n2 0 0\n"));
-    EXPECT_TRUE(screenShows(order + "3\na[1][1]=1 0 1\na[2][1]=5 1 0\na[3][1]=2 0 0\n" +
-                            " 1  0 [1]\n 5 [1] 0\n[2] 0  0\n" + someOne + someZeroLine))
-        << drawn.text();
+    std::string expected = order;
+    ASSERT_TRUE(screenShows(expected)) << drawn.text();
+    for (auto [typed, shown] :
+         {std::pair<const char *, std::string>{"3\n", "3\na[1][1]="},
+          {"1 0 1\n", "1 0 1\na[2][1]="},
+          {"5 1 0\n", "5 1 0\na[3][1]="},
+          {"2 0 0\n", "2 0 0\n 1  0 [1]\n 5 [1] 0\n[2] 0  0\n" + someOne + someZeroLine}}) {
+        ASSERT_TRUE(type(typed));
+        ASSERT_TRUE(screenShows(expected += shown)) << drawn.text();
+    }
     for (int row = 0; row < 3; row++)
         EXPECT_EQ(drawn.colours(4 + row), colours[row]) << "row " << row;
     EXPECT_EQ(exitStatus(), 0);
