@@ -63,8 +63,8 @@ class Editor : public Input
         el_set(editor, EL_PROMPT, showPrompt);
         el_set(editor, EL_EDITOR, "emacs");
         el_set(editor, EL_SIGNAL, 1); // Ctrl-C and Ctrl-Z restore the terminal
-        el_set(editor, EL_BIND, "^I", "ed-insert",
-               nullptr); // Tab separates values, completes nothing
+        // Tab separates values, completes nothing.
+        el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);
         el_set(editor, EL_ADDFN, "diagonala-end-or-delete", "End of input or delete", endOrDelete);
         el_set(editor, EL_BIND, "^D", "diagonala-end-or-delete", nullptr);
         // Home, End and Delete as the common terminals send them, whatever
