@@ -13,10 +13,11 @@ class Input
   public:
     virtual ~Input() = default;
 
-    // A question is asked, or asked again after a refusal. Unless the room
-    // shows the prompt its own way, it is written now: a script gets every
-    // prompt, in order, once per question.
-    virtual void ask(const std::string &question);
+    // A question is asked, or asked again after a refusal. Where a person
+    // types at a screen, the room shows the prompt as it reads; anywhere
+    // else it is written now: a script gets every prompt, in order, once per
+    // question.
+    void ask(const std::string &question);
 
     // Takes the next character, waiting for it if need be; false at the end
     // of input or when it cannot be read. `betweenAnswers`: no answer has

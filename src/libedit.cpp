@@ -80,8 +80,6 @@ class Editor : public Input
         return true;
     }
 
-    void ask(const std::string &question) override { prompt = question; }
-
     // The editor has shown only the lines it read: the rest of a paste, still
     // with the terminal, goes unseen.
     void dropAfterRefusal() override

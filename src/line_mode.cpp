@@ -14,14 +14,6 @@ namespace
 class LineMode : public Input
 {
   public:
-    void ask(const std::string &question) override
-    {
-        if (output::terminal())
-            prompt = question;
-        else
-            Input::ask(question);
-    }
-
     // The terminal has echoed everything typed: only the rest of the refused
     // line goes, and the program never waits for it.
     void dropAfterRefusal() override

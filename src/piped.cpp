@@ -8,7 +8,8 @@
 void Input::ask(const std::string &question)
 {
     prompt = question;
-    output::prompt(question);
+    if (!typed() || !output::terminal())
+        output::prompt(question);
 }
 
 bool Input::take(char &c, bool betweenAnswers)

@@ -31,14 +31,6 @@ BOOL WINAPI leaveQuietly(DWORD)
 class Console : public Input
 {
   public:
-    void ask(const std::string &question) override
-    {
-        if (output::terminal())
-            prompt = question;
-        else
-            Input::ask(question); // a script reads the output: every prompt
-    }
-
     void dropAfterRefusal() override
     {
         dropHeld();
