@@ -21,6 +21,11 @@ namespace
 
 const char *shownPrompt;
 
+// The keys of the history move by no lines: an argument of 0 (the digit ends
+// the sequence), then Up.
+const char *const stayKeys[] = {"\\e[9;0", "\\e[9;P"};
+const char stay[] = "\x1b[9;0\x1b[9;P";
+
 const char *showPrompt(EditLine *)
 {
     return shownPrompt;
@@ -76,6 +81,10 @@ class Editor : public Input
                                  {"\\e[3~", "ed-delete-next-char"}};
         for (auto &key : keys)
             el_set(editor, EL_BIND, key[0], key[1], nullptr);
+        // A move through history by no lines, on keys that no terminal sends
+        // (see more()). Bound before ~/.editrc, which has no cause to touch them.
+        el_set(editor, EL_BIND, stayKeys[0], "ed-argument-digit", nullptr);
+        el_set(editor, EL_BIND, stayKeys[1], "ed-prev-history", nullptr);
         el_source(editor, nullptr); // a person's ~/.editrc may rebind keys
         return true;
     }
@@ -98,6 +107,13 @@ class Editor : public Input
         // The terminal stops echoing before the prompt shows, not only at the
         // first key, so that no key typed at the prompt is echoed twice.
         el_set(editor, EL_PREP_TERM, 1);
+        // Down from the newest line brings back the line that was being
+        // edited when Up was first pressed, which libedit keeps from one line
+        // to the next: a line nobody answered. A history move by no lines
+        // leaves the fresh line as it is and keeps it instead; unlike Up and
+        // Down pushed as keys, it cannot fail, so it never rings the bell,
+        // even with no history yet.
+        el_push(editor, stay);
         int count;
         do
             bytes = el_gets(editor, &count);

@@ -16,6 +16,7 @@
 #include <regex>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -27,6 +28,7 @@
 #include <util.h>
 #else
 #include <pty.h>
+#include <utmp.h>
 #endif
 
 namespace
@@ -114,12 +116,17 @@ class Screen
     VTermScreen *cells;
 };
 
+// How a step goes besides the typing: the window may first be resized, as a
+// person dragging its corner does; or the screen may be looked at only once
+// the program waits for more input, so that nothing it writes before it
+// waits (a prompt twice) can slip in after the look.
+enum class Way { typed, resizedFirst, lookedAtOnceWaiting };
+
 // Something typed, and what the terminal shows after it: the echo of the typing
 // and the program's answer, with the terminal's CR LF line ends shown as LF.
-// A step may first resize the window, as a person dragging its corner does.
 struct Step {
     std::string typed, shown;
-    bool resizedFirst = false;
+    Way way = Way::typed;
 };
 
 struct Session {
@@ -140,14 +147,38 @@ void PrintTo(const Session &s, std::ostream *os)
 class Dialogue : public testing::Test
 {
   protected:
-    void startInTerminal(const std::string &term = "xterm", const std::string &editrc = "/dev/null")
+    // With `outputHeld`, Ctrl-S has been typed before the program starts:
+    // the terminal holds what it writes until Ctrl-Q, and it stops at its
+    // first write.
+    void startInTerminal(const std::string &term = "xterm", const std::string &editrc = "/dev/null",
+                         bool outputHeld = false)
     {
         winsize size{rows, columns, 0, 0};
-        pid = forkpty(&typing, nullptr, nullptr, &size);
-        ASSERT_GE(pid, 0);
-        if (pid == 0)
-            exec(term, editrc);
+        int terminal;
+        ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, &size), 0);
         reading = typing;
+        if (outputHeld)
+            holdOutput();
+        pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            if (login_tty(terminal) != 0)
+                _exit(127);
+            exec(term, editrc);
+        }
+        close(terminal);
+    }
+
+    // Types Ctrl-S and waits for the terminal's word that output is held.
+    void holdOutput()
+    {
+        int on = 1, off = 0;
+        char packet = 0;
+        ASSERT_EQ(ioctl(typing, TIOCPKT, &on), 0);
+        ASSERT_TRUE(type("\x13"));
+        ASSERT_EQ(read(typing, &packet, 1), 1);
+        ASSERT_TRUE(packet & TIOCPKT_STOP);
+        ASSERT_EQ(ioctl(typing, TIOCPKT, &off), 0);
     }
 
     // Numbers piped in, while what the program writes goes to a terminal.
@@ -293,6 +324,39 @@ class Dialogue : public testing::Test
         return true;
     }
 
+    // Waits until the program is blocked in the system call `call` (SYS_read,
+    // SYS_write) on the descriptor `fd`, as Linux tells in /proc; false once
+    // patience runs out. Elsewhere the test is skipped.
+    bool blockedIn(long call, int fd)
+    {
+        const std::string path = "/proc/" + std::to_string(pid) + "/syscall";
+        auto deadline = Clock::now() + patience;
+        do {
+            std::FILE *file = std::fopen(path.c_str(), "r");
+            if (!file)
+                return false;
+            long number = -1;
+            unsigned long first = 0;
+            int got = std::fscanf(file, "%ld %lx", &number, &first);
+            std::fclose(file);
+            if (got == 2 && number == call && first == static_cast<unsigned long>(fd))
+                return true;
+            usleep(1000);
+        } while (Clock::now() < deadline);
+        return false;
+    }
+
+    bool tellsSystemCalls() { return access("/proc/self/syscall", R_OK) == 0; }
+
+    // Draws all that the program has written so far; to be asked once it
+    // waits, when it writes nothing more.
+    void drawAllWritten()
+    {
+        std::string bytes;
+        while (readMore(Clock::now() + std::chrono::milliseconds(100), bytes))
+            drawn.draw(bytes.data(), bytes.size());
+    }
+
     // True when the terminal is back in its usual mode: lines, echo, signals.
     bool terminalInItsUsualMode()
     {
@@ -395,11 +459,17 @@ void Console::play(const Session &session)
     startInTerminal(session.term, session.editrc);
     std::string expected;
     for (const Step &step : session.steps) {
-        if (step.resizedFirst) {
+        if (step.way == Way::resizedFirst) {
             ASSERT_TRUE(resize());
         }
         ASSERT_TRUE(type(step.typed));
         expected += step.shown;
+        if (step.way == Way::lookedAtOnceWaiting) {
+            if (!tellsSystemCalls())
+                GTEST_SKIP() << "this system does not tell what a process waits in";
+            ASSERT_TRUE(blockedIn(SYS_read, STDIN_FILENO));
+            drawAllWritten();
+        }
         ASSERT_TRUE(screenShows(expected)) << "after typing \"" << step.typed << "\"\n"
                                            << "expected:\n"
                                            << asShown(expected) << "shown:\n"
@@ -409,8 +479,8 @@ void Console::play(const Session &session)
 }
 
 const std::string eof = "\x04"; // Ctrl-D
-const std::string left = "\x1b[D", up = "\x1b[A";
-constexpr bool resizedFirst = true;
+const std::string left = "\x1b[D", up = "\x1b[A", down = "\x1b[B";
+constexpr Way resizedFirst = Way::resizedFirst, lookedAtOnceWaiting = Way::lookedAtOnceWaiting;
 using namespace texts;
 const std::string someZeroLine = someZero + "\n"; // a terminal gets the line break
 
@@ -516,11 +586,12 @@ const std::vector<Session> lineEditor = {
              {"1\n", "1\n" + allOne + noneZero}},
             0},
     // Home, End and Delete in every form that common terminals send,
-    // even where TERM names a terminal without those keys.
+    // even where TERM names a terminal without those keys (rxvt sends
+    // ESC [7~ and ESC [8~).
     Session{"HomeEndAndDelete",
             {{"", order},
              {"1\n", "1\na[1][1]="},
-             {"2\x1b[H1\x1b[F3\x1bOH4\x1bOF5\x1b[1~\x1b[3~\x1b[4~6", "12356"},
+             {"2\x1b[H1\x1b[F3\x1bOH4\x1bOF5\x1b[1~\x1b[3~\x1b[4~6\x1b[7~0\x1b[8~7", "0123567"},
              {"\n", "\n" + noneOne + noneZero}},
             0,
             "vt100"},
@@ -539,6 +610,27 @@ const std::vector<Session> lineEditor = {
              {"1 0\n", "1 0\na[2][1]="},
              {up, "1 0"},
              {"\n", "\n" + someOne + someZeroLine}},
+            0},
+    // A blank answer is asked again and never recalled: Up brings the last
+    // answer with a value.
+    Session{"BlankAnswersStayOutOfHistory",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"1 0\n", "1 0\na[2][1]="},
+             {"  \n", "  \na[2][1]="},
+             {up + "\n", "1 0\n" + someOne + someZeroLine}},
+            0},
+    // Down from the newest line gives an empty line, never the line that Up
+    // replaced at an earlier prompt, which nobody answered.
+    Session{"DownAtAFreshPromptGivesAnEmptyLine",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"5" + up, "2"},
+             {"\n", "\na[1][2]="},
+             {down + "1\n", "1\na[2][1]="},
+             {"7" + up + down, "7"},
+             {"\n", "\na[2][2]="},
+             {"0\n", "0\n" + someOne + someZeroLine}},
             0}};
 #ifdef DIAGONALA_LIBEDIT
 INSTANTIATE_TEST_SUITE_P(LineEditor, Console, testing::ValuesIn(lineEditor), caseName);
@@ -554,6 +646,15 @@ INSTANTIATE_TEST_SUITE_P(
                              {"1" + eof, "1"},
                              {eof, "\ndiagonala: a[2][1]: lipseste, intrarea s-a terminat\n"}},
                             1},
+                    // Blanks sent with Ctrl-D leave the cursor after them, and
+                    // the prompt is not written again there.
+                    Session{"BlanksThenEndOfInput",
+                            {{"", order},
+                             {"1\n", "1\na[1][1]="},
+                             {"  " + eof, "  ", lookedAtOnceWaiting},
+                             {"\n", "\na[1][1]=", lookedAtOnceWaiting},
+                             {"1\n", "1\n" + allOne + noneZero}},
+                            0},
                     Session{"LastAnswerEndedByEndOfInput",
                             {{"", order},
                              {"1\n", "1\na[1][1]="},
@@ -703,7 +804,8 @@ TEST_F(Dialogue, ExplainDrawsTheMatrixInColourWhereColourIsWelcome)
     } cases[] = {{"at a terminal", {{"NO_COLOR", nullptr}}, coloured},
                  {"NO_COLOR empty", {{"NO_COLOR", ""}}, coloured},
                  {"NO_COLOR set", {{"NO_COLOR", "1"}}, plain},
-                 {"TERM=dumb", {{"NO_COLOR", nullptr}, {"TERM", "dumb"}}, plain}};
+                 {"TERM=dumb", {{"NO_COLOR", nullptr}, {"TERM", "dumb"}}, plain},
+                 {"TERM unset", {{"NO_COLOR", nullptr}, {"TERM", nullptr}}, coloured}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         environment = c.environment;
@@ -717,6 +819,25 @@ TEST_F(WindowsConsole, ExplainDrawsTheMatrixInColour)
     fromAShell();
     environment = {{"NO_COLOR", nullptr}};
     explain(coloured);
+}
+
+// Keys typed while the prompt is being written show once: the terminal stops
+// echoing before the prompt shows, not only when the editor reads the first
+// key. The terminal holds the output until the program is caught writing
+// its first prompt; then a key is typed, and the output let go.
+TEST_F(Dialogue, KeyTypedAsThePromptShowsIsEchoedOnce)
+{
+    if (!programEdits() || windowsProgram())
+        GTEST_SKIP() << "only a line editor draws what is typed";
+    if (!tellsSystemCalls())
+        GTEST_SKIP() << "this system does not tell what a process waits in";
+    startInTerminal("xterm", "/dev/null", true);
+    ASSERT_TRUE(blockedIn(SYS_write, STDOUT_FILENO));
+    ASSERT_TRUE(type("1"));
+    ASSERT_TRUE(type("\x11")); // Ctrl-Q
+    ASSERT_TRUE(blockedIn(SYS_read, STDIN_FILENO));
+    drawAllWritten();
+    EXPECT_EQ(drawn.text(), asShown(order + "1"));
 }
 
 // Ctrl-C ends the run as the signal does, and leaves the terminal as it was.
