@@ -242,6 +242,10 @@ class Dialogue : public testing::Test
     // in `colours` as Screen::colours() gives them.
     void explain(const std::vector<std::string> &colours);
 
+    // Types answers at a terminal and checks what a script reading the
+    // program's output gets.
+    void typedWithOutputPiped();
+
     // Ends the program if it still runs and closes both ends.
     void stop()
     {
@@ -742,15 +746,35 @@ INSTANTIATE_TEST_SUITE_P(
 
 const std::string pressEnter = "Apasati Enter pentru a inchide fereastra.";
 
-TEST_F(WindowsConsole, AloneItWaitsForEnterAfterTheVerdicts)
+// It really waits: what is typed then is edited by the console, which edits
+// only what a program reads (after the end, Left would show as ^[[D). A line
+// pasted ahead of the end, one too many, is dropped and does not end the wait.
+class WindowsConsoleAlone : public WindowsConsole
 {
-    play({"Alone",
-          {{"", order},
-           {"1\n", "1\na[1][1]="},
-           {"1\n", "1\n" + allOne + noneZero + pressEnter},
-           {"\n", "\n"}},
-          0});
+};
+
+TEST_P(WindowsConsoleAlone, WaitsForEnterAfterTheVerdicts)
+{
+    play(GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sessions, WindowsConsoleAlone,
+                         testing::Values(Session{"TypedAnswers",
+                                                 {{"", order},
+                                                  {"1\n", "1\na[1][1]="},
+                                                  {"1\n", "1\n" + allOne + noneZero + pressEnter},
+                                                  {"x" + left + "y", "yx"},
+                                                  {"\n", "\n"}},
+                                                 0},
+                                         Session{
+                                             "PasteWithALineTooMany",
+                                             {{"", order},
+                                              {"1\n", "1\na[1][1]="},
+                                              {"0\n1\n", "0\n" + noneOne + noneZero + pressEnter},
+                                              {"x" + left + "y", "yx"},
+                                              {"\n", "\n"}},
+                                             0}),
+                         caseName);
 
 // Ctrl-C while it waits ends the run with the status it had.
 TEST_F(WindowsConsole, AloneCtrlCEndsTheWaitWithTheSameStatus)
@@ -758,6 +782,13 @@ TEST_F(WindowsConsole, AloneCtrlCEndsTheWaitWithTheSameStatus)
     play({"AloneCtrlC",
           {{"", order}, {"0\n", "0\n" + noneOne + noneZero + pressEnter}, {"\x03", ""}},
           0});
+}
+
+// Typed at the console, written to a file or pipe: every prompt once, as
+// piped, and no wait at the end.
+TEST_F(WindowsConsole, TypedInputWithOutputPipedGetsEveryPromptAndNothingMore)
+{
+    typedWithOutputPiped();
 }
 
 TEST_F(WindowsConsole, PipedInputNeverWaits)
@@ -874,6 +905,11 @@ TEST_F(Dialogue, PipedInputOnATerminalEndsLinesCleanly)
 // every prompt, in order, once per question (an empty line asks nothing new,
 // a refused answer asks again), and not a byte for the terminal's sake.
 TEST_F(Dialogue, TypedInputWithOutputPipedGetsEveryPromptAndNothingMore)
+{
+    typedWithOutputPiped();
+}
+
+void Dialogue::typedWithOutputPiped()
 {
     startInTerminalWithOutputPiped();
     ASSERT_TRUE(showsExactly(order)) << screen;
