@@ -4,7 +4,19 @@
 # those licences ask to travel with it. A notice is the Debian copyright file
 # of the package that holds the library; where there is none, configuring
 # says which the archive would lack. `cmake --install` takes none of these.
-if(WIN32)
+set(linked "")
+set(notices "") # other notices, as name=file
+if(EMSCRIPTEN)
+  # The page and the program in one folder. Into the WebAssembly go
+  # emscripten's C library (after musl), libc++, libc++abi and compiler-rt,
+  # which Debian's copyright file of emscripten covers; musl's own notice too.
+  set(system web)
+  set(CPACK_GENERATOR ZIP)
+  set(notices emscripten=/usr/share/doc/emscripten/copyright
+              musl=${EMSCRIPTEN_ROOT_PATH}/system/lib/libc/musl/COPYRIGHT)
+  set(docs .)
+  set(text .txt)
+elseif(WIN32)
   set(system win64)
   set(CPACK_GENERATOR ZIP)
   set(linked stdc++ gcc ssp mingw32) # mingw32: the MinGW-w64 runtime
@@ -40,10 +52,18 @@ foreach(library IN LISTS linked)
   endif()
 endforeach()
 list(REMOVE_DUPLICATES owners)
-
 foreach(owner IN LISTS owners)
-  install(FILES /usr/share/doc/${owner}/copyright DESTINATION ${docs}/notices
-          RENAME ${owner}${text} COMPONENT archive EXCLUDE_FROM_ALL)
+  list(APPEND notices ${owner}=/usr/share/doc/${owner}/copyright)
+endforeach()
+
+foreach(notice IN LISTS notices)
+  string(REGEX MATCH "^([^=]+)=(.*)$" notice "${notice}")
+  if(EXISTS "${CMAKE_MATCH_2}")
+    install(FILES ${CMAKE_MATCH_2} DESTINATION ${docs}/notices RENAME ${CMAKE_MATCH_1}${text}
+            COMPONENT archive EXCLUDE_FROM_ALL)
+  else()
+    message(STATUS "No licence notice found for ${CMAKE_MATCH_1}: the archive would lack it")
+  endif()
 endforeach()
 install(FILES README.md DESTINATION ${docs} RENAME README${text} COMPONENT archive EXCLUDE_FROM_ALL)
 install(FILES LICENSE DESTINATION ${docs} RENAME LICENSE${text} COMPONENT archive EXCLUDE_FROM_ALL)

@@ -1,0 +1,90 @@
+// A web page, where the program runs as WebAssembly and the page is its
+// terminal (web/page.js): the page shows what the program writes and hands it
+// each line a person sends. Like the Windows console, the page shows typed or
+// pasted lines only as the program reads them, one at a time after its
+// prompt, and can drop them unseen after a refused answer.
+//
+// Reading waits for the page without giving up the program's straight story:
+// Asyncify unwinds the stack while the page waits and rewinds it once a line
+// comes. After such a wait the browser loses what main returns, and exit()
+// surfaces as a rejected promise, so the end is told to the page in close().
+#include "input.h"
+#include "output.h"
+#include "system.h"
+
+#include <emscripten.h>
+
+const bool terminalEditsLines = true; // the page's line edits and recalls
+
+namespace
+{
+
+// The next line the person sent, at most `most` bytes of it, once there is
+// one: its length, 0 at the end of input (Ctrl-D on an empty line).
+EM_ASYNC_JS(long, pageLine, (char *bytes, long most), {
+    const line = await Module.nextLine(most);
+    if (!line)
+        return 0;
+    HEAPU8.set(line, bytes);
+    return line.length;
+});
+
+EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
+
+EM_JS(void, pageEnds, (int status), { Module.ended(status); });
+
+class Page : public Input
+{
+  public:
+    void dropAfterRefusal() override
+    {
+        dropHeld();
+        pageDropsTypedAhead();
+    }
+
+    bool typed() const override { return true; }
+
+    void close(int status) override { pageEnds(status); }
+
+  protected:
+    long more(const char *&bytes, bool betweenAnswers) override
+    {
+        if (betweenAnswers) {
+            output::startLine();
+            output::prompt(prompt);
+        }
+        long got = Input::more(bytes, betweenAnswers);
+        output::moved(got > 0 && bytes[got - 1] == '\n'); // the page showed the line
+        return got;
+    }
+};
+
+} // namespace
+
+// The page is a terminal for standard input and output alike, and draws
+// colours itself.
+bool isTerminal(int)
+{
+    return true;
+}
+
+long readStandardInput(char *bytes, std::size_t most)
+{
+    return pageLine(bytes, static_cast<long>(most));
+}
+
+bool inputWaiting()
+{
+    return false;
+}
+
+bool terminalTakesColour()
+{
+    return true;
+}
+
+Input &standardInput()
+{
+    static Page page;
+    return page;
+}

@@ -1,0 +1,214 @@
+// The program's terminal in a web page. The program (diagonala.js: the same
+// C++ as at a console, compiled to WebAssembly) writes its prompts, messages
+// and verdicts, and this script shows them; it hands the program each line a
+// person sends, when the program reads it. Every rule of the dialogue stays
+// in the program. What it writes, and what a person types, goes into the
+// page as text, never as markup.
+'use strict';
+
+(() => {
+  const transcript = document.getElementById('transcript');
+  const line = document.getElementById('line');
+  const explain = document.getElementById('explain');
+  const end = document.getElementById('end');
+  const status = document.getElementById('status');
+  const again = document.getElementById('again');
+
+  let run = null; // the run under way; each run is a fresh program
+
+  // Appends text in a style ('' for none) to the transcript.
+  function show(text, style) {
+    if (!text) return;
+    const last = transcript.lastChild;
+    if (last && last.className === style) {
+      last.firstChild.appendData(text);
+      return;
+    }
+    const piece = document.createElement('span');
+    piece.className = style;
+    piece.textContent = text;
+    transcript.appendChild(piece);
+  }
+
+  // The colour codes that --explain writes (ESC [ ... m) as styles.
+  function styleOf(codes, style) {
+    for (const code of codes.split(';').map(Number)) {
+      if (code === 0) style = { bold: false, colour: '' };
+      else if (code === 1) style = { ...style, bold: true };
+      else if (code === 22) style = { ...style, bold: false };
+      else if (code === 31) style = { ...style, colour: 'red' };
+      else if (code === 32) style = { ...style, colour: 'green' };
+      else if (code === 39 || (code >= 30 && code <= 37)) style = { ...style, colour: '' };
+    }
+    return style;
+  }
+
+  // What the program writes to a stream, a byte at a time: decoded as UTF-8,
+  // its escape sequences read, and shown once the program waits or ends.
+  function stream(thisRun, error) {
+    const decoder = new TextDecoder();
+    let style = { bold: false, colour: '' };
+    let escape = null; // a sequence being read, from ESC on
+    return (byte) => {
+      if (byte === null || thisRun !== run) return;
+      if (escape !== null) {
+        escape += String.fromCharCode(byte);
+        if (escape.length > 1 && escape[1] !== '[') escape = null; // no sequence we know
+        else if (byte >= 0x40 && byte <= 0x7e && escape.length > 2) {
+          if (byte === 0x6d) style = styleOf(escape.slice(2, -1), style); // m
+          escape = null;
+        }
+        return;
+      }
+      if (byte === 0x1b) {
+        escape = '\x1b';
+        return;
+      }
+      const classes = error ? ['error'] : [style.bold ? 'bold' : '', style.colour];
+      thisRun.output.push([decoder.decode(new Uint8Array([byte]), { stream: true }),
+                           classes.filter(Boolean).join(' ')]);
+      if (thisRun.output.length === 1) queueMicrotask(() => showOutput(thisRun));
+    };
+  }
+
+  function showOutput(thisRun) {
+    if (thisRun !== run) return;
+    for (const [text, style] of thisRun.output) show(text, style);
+    thisRun.output = [];
+  }
+
+  // The prompt in front of the input line: the transcript's last line.
+  function currentPrompt() {
+    const text = transcript.textContent;
+    return text.slice(text.lastIndexOf('\n') + 1).trim();
+  }
+
+  // A line a person sent (null: the end of input), in the order sent.
+  function send(text) {
+    run.sent.push(text);
+    if (run.waiting) {
+      const { resolve, most } = run.waiting;
+      run.waiting = null;
+      resolve(nextLine(run, most));
+    }
+  }
+
+  // What the program reads next, at most `most` bytes: the rest of a long
+  // line, or the oldest line sent, shown after its prompt as the program
+  // takes it; null at the end of input. Waits for the person if need be.
+  function nextLine(thisRun, most) {
+    if (thisRun !== run) return new Promise(() => {}); // a run given up
+    showOutput(thisRun);
+    if (!thisRun.rest) {
+      if (thisRun.sent.length === 0) {
+        line.setAttribute('aria-label', currentPrompt() || 'raspuns');
+        return new Promise((resolve) => { thisRun.waiting = { resolve, most }; });
+      }
+      const text = thisRun.sent.shift();
+      if (text === null) return Promise.resolve(null);
+      show(text + '\n', 'typed');
+      if (text.trim()) thisRun.answered.push(text);
+      thisRun.at = thisRun.answered.length;
+      thisRun.draft = '';
+      thisRun.rest = new TextEncoder().encode(text + '\n');
+    }
+    const part = thisRun.rest.subarray(0, most);
+    thisRun.rest = thisRun.rest.length > most ? thisRun.rest.subarray(most) : null;
+    return Promise.resolve(part);
+  }
+
+  // After a refused answer: what was typed or pasted after it goes unseen.
+  function dropTypedAhead(thisRun) {
+    if (thisRun !== run) return;
+    thisRun.sent = [];
+    thisRun.rest = null;
+    line.value = '';
+  }
+
+  function ended(thisRun, code) {
+    if (thisRun !== run) return;
+    showOutput(thisRun);
+    thisRun.over = true;
+    line.hidden = true;
+    status.textContent = 'Programul s-a incheiat cu codul de iesire ' + code + '.';
+    end.hidden = false;
+    again.focus();
+  }
+
+  function start() {
+    const thisRun = run = {
+      sent: [], rest: null, waiting: null, output: [], over: false,
+      answered: [], at: 0, draft: '', // lines answered, for Up and Down
+    };
+    transcript.textContent = '';
+    end.hidden = true;
+    line.hidden = false;
+    line.value = '';
+    line.focus();
+    diagonala({
+      arguments: explain.checked ? ['--explain'] : [],
+      stdout: stream(thisRun, false),
+      stderr: stream(thisRun, true),
+      nextLine: (most) => nextLine(thisRun, most),
+      dropTypedAhead: () => dropTypedAhead(thisRun),
+      ended: (code) => ended(thisRun, code),
+    });
+  }
+
+  function recall(to) {
+    if (to < 0 || to > run.answered.length || to === run.at) return;
+    if (run.at === run.answered.length) run.draft = line.value;
+    run.at = to;
+    line.value = to === run.answered.length ? run.draft : run.answered[to];
+    line.setSelectionRange(line.value.length, line.value.length);
+  }
+
+  line.addEventListener('keydown', (event) => {
+    if (run.over || event.isComposing) return;
+    if (event.key === 'Enter') {
+      event.preventDefault();
+      const text = line.value;
+      line.value = '';
+      send(text);
+    } else if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
+      event.preventDefault();
+      recall(run.at + (event.key === 'ArrowUp' ? -1 : 1));
+    } else if (event.ctrlKey && event.key === 'd' && line.value === '') {
+      event.preventDefault(); // Ctrl-D on an empty line ends the input
+      send(null);
+    }
+  });
+
+  // A paste with line breaks sends its lines one after another; a last line
+  // without a break stays in the input until Enter.
+  line.addEventListener('paste', (event) => {
+    const text = event.clipboardData.getData('text/plain');
+    if (run.over || !/[\r\n]/.test(text)) return;
+    event.preventDefault();
+    const after = line.value.slice(line.selectionEnd);
+    const lines = (line.value.slice(0, line.selectionStart) + text + after).split(/\r\n|\r|\n/);
+    line.value = lines.pop();
+    line.setSelectionRange(line.value.length - after.length, line.value.length - after.length);
+    for (const complete of lines) send(complete);
+  });
+
+  // --explain, also as the address ?explain, which a teacher can link to.
+  explain.checked = new URLSearchParams(location.search).has('explain');
+  explain.addEventListener('change', () => {
+    try {
+      history.replaceState(null, '', explain.checked ? '?explain' : location.pathname);
+    } catch (e) {
+      // some browsers keep a page opened from disk at its address
+    }
+    start();
+  });
+  again.addEventListener('click', start);
+
+  // exit() after a wait for input ends in a rejected promise; the program has
+  // told its end already.
+  window.addEventListener('unhandledrejection', (event) => {
+    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  });
+
+  start();
+})();
