@@ -7,9 +7,20 @@ option(DIAGONALA_SINGLE_FILE "Put the WebAssembly inside diagonala.js; OFF gives
 
 target_sources(diagonala PRIVATE src/browser.cpp)
 # Reading waits for the page (Asyncify); each run is a fresh instance of the
-# program, made by the function diagonala() that the page calls.
-target_link_options(diagonala PRIVATE -sASYNCIFY -sMODULARIZE -sEXPORT_NAME=diagonala
-                    -sENVIRONMENT=web $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE>)
+# program, made by the function diagonala() that the page calls. Only the
+# functions on the way from main to a read are rewritten to wait, which
+# makes the page a third lighter than rewriting every function that makes a
+# virtual call: the way passes one (Input::take calls more()), so its
+# functions are named. Where answerStart and readNumber are inlined into
+# ask, emscripten warns that their names match nothing. The page is fetched
+# and compiled before it can ask anything, so it is built for size.
+set(waiting main ask* *answerStart* *readNumber* Input::take*)
+list(JOIN waiting "','" waiting)
+target_compile_options(diagonala PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+target_link_options(diagonala PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
+                    "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
+                    -sENVIRONMENT=web $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE>
+                    $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 
 # Debian's emscripten links with the JavaScript modules that Debian installs
 # (acorn, in /usr/share/nodejs), which a node from elsewhere does not search.
