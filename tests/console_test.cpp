@@ -484,7 +484,7 @@ void Console::play(const Session &session)
 
 const std::string eof = "\x04"; // Ctrl-D
 const std::string left = "\x1b[D", up = "\x1b[A", down = "\x1b[B";
-constexpr Way resizedFirst = Way::resizedFirst, lookedAtOnceWaiting = Way::lookedAtOnceWaiting;
+constexpr Way resizedFirst = Way::resizedFirst;
 using namespace texts;
 const std::string someZeroLine = someZero + "\n"; // a terminal gets the line break
 
@@ -639,6 +639,8 @@ const std::vector<Session> lineEditor = {
 #ifdef DIAGONALA_LIBEDIT
 INSTANTIATE_TEST_SUITE_P(LineEditor, Console, testing::ValuesIn(lineEditor), caseName);
 #else
+constexpr Way lookedAtOnceWaiting = Way::lookedAtOnceWaiting;
+
 // The terminal's own line mode: text sent with Ctrl-D instead of Enter leaves
 // the cursor mid-line, and the next prompt and the message each start a line.
 INSTANTIATE_TEST_SUITE_P(
