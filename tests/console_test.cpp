@@ -635,7 +635,17 @@ const std::vector<Session> lineEditor = {
              {"7" + up + down, "7"},
              {"\n", "\na[2][2]="},
              {"0\n", "0\n" + someOne + someZeroLine}},
-            0}};
+            0},
+    // So too in vi's keymap, which a person's ~/.editrc may choose.
+    Session{"DownAtAFreshPromptInVi",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"5" + up, "2"},
+             {"\n", "\na[1][2]="},
+             {down + "1 0 0\n", "1 0 0\n" + someOne + someZeroLine}},
+            0,
+            "xterm",
+            SOURCE_DIR "/tests/editrc-vi"}};
 #ifdef DIAGONALA_LIBEDIT
 INSTANTIATE_TEST_SUITE_P(LineEditor, Console, testing::ValuesIn(lineEditor), caseName);
 #else
