@@ -221,3 +221,29 @@ test('the input line is named by the prompt, and a new run starts from the butto
     await page.browserContext().close();
   }
 });
+
+// On a phone's width the page fits, and the widest drawing keeps its rows
+// whole: the terminal scrolls sideways instead.
+test('a phone\'s width: rows never break, the terminal scrolls sideways', async () => {
+  const page = await open('?explain', false);
+  try {
+    await page.setViewport({ width: 360, height: 640 });
+    await shows(page, order, 'opening');
+    const row = Array(10).fill('-2147483648').join(' ');
+    await take(page, { paste: '10\n' + Array(10).fill(row).join('\n') + '\n' });
+    await page.waitForSelector('#end:not([hidden])', { timeout: patience });
+    const layout = await page.evaluate(() => {
+      const log = document.getElementById('transcript');
+      const terminal = document.getElementById('terminal');
+      return {
+        lines: log.textContent.split('\n').length, // the last one empty
+        boxes: log.getClientRects().length, // an inline box a line it stands on
+        pageOverflows: document.documentElement.scrollWidth > window.innerWidth,
+        terminalScrolls: terminal.scrollWidth > terminal.clientWidth,
+      };
+    });
+    assert.deepEqual(layout, { lines: 24, boxes: 24, pageOverflows: false, terminalScrolls: true });
+  } finally {
+    await page.browserContext().close();
+  }
+});
