@@ -9,7 +9,6 @@
 // comes. After such a wait the browser loses what main returns, and exit()
 // surfaces as a rejected promise, so the end is told to the page in close().
 #include "input.h"
-#include "output.h"
 #include "system.h"
 
 #include <emscripten.h>
@@ -49,13 +48,7 @@ class Page : public Input
   protected:
     long more(const char *&bytes, bool betweenAnswers) override
     {
-        if (betweenAnswers) {
-            output::startLine();
-            output::prompt(prompt);
-        }
-        long got = Input::more(bytes, betweenAnswers);
-        output::moved(got > 0 && bytes[got - 1] == '\n'); // the page showed the line
-        return got;
+        return moreAfterPrompt(bytes, betweenAnswers);
     }
 };
 

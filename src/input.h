@@ -42,6 +42,12 @@ class Input
     // standard input holds.
     virtual long more(const char *&bytes, bool betweenAnswers);
 
+    // more() for a room that shows a line only as the program reads it, a
+    // line at a time (the Windows console, a web page): at a screen the
+    // prompt is written on a line of its own before the wait, and the line
+    // read, shown by the room, ends there.
+    long moreAfterPrompt(const char *&bytes, bool betweenAnswers);
+
     // Called with every character taken.
     virtual void taken(char) {}
 

@@ -42,6 +42,17 @@ long Input::more(const char *&bytes, bool)
     return readStandardInput(block, sizeof block);
 }
 
+long Input::moreAfterPrompt(const char *&bytes, bool betweenAnswers)
+{
+    if (betweenAnswers && output::terminal()) {
+        output::startLine();
+        output::prompt(prompt);
+    }
+    long got = Input::more(bytes, betweenAnswers);
+    output::moved(got > 0 && bytes[got - 1] == '\n');
+    return got;
+}
+
 Input &pipedInput()
 {
     static Input input;

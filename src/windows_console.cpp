@@ -58,13 +58,7 @@ class Console : public Input
   protected:
     long more(const char *&bytes, bool betweenAnswers) override
     {
-        if (betweenAnswers && output::terminal()) {
-            output::startLine();
-            output::prompt(prompt);
-        }
-        long got = Input::more(bytes, betweenAnswers);
-        output::moved(got > 0 && bytes[got - 1] == '\n'); // the console showed the line
-        return got;
+        return moreAfterPrompt(bytes, betweenAnswers);
     }
 };
 
