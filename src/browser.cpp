@@ -28,6 +28,12 @@ EM_ASYNC_JS(long, pageLine, (char *bytes, long most), {
     return line.length;
 });
 
+// What the program writes goes straight to the page, a stretch at a time:
+// no file system stands between them.
+EM_JS(void, pageShows, (int fd, const char *bytes, long count), {
+    Module.write(fd, HEAPU8.slice(bytes, bytes + count));
+});
+
 EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 
 EM_JS(void, pageEnds, (int status), { Module.ended(status); });
@@ -58,6 +64,12 @@ class Page : public Input
 // colours itself.
 bool isTerminal(int)
 {
+    return true;
+}
+
+bool writeStandard(int fd, const char *bytes, std::size_t count)
+{
+    pageShows(fd, bytes, static_cast<long>(count));
     return true;
 }
 

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
-#include <iostream>
 
 using namespace std;
 
@@ -53,13 +52,11 @@ Input &input()
     return *room;
 }
 
-// One line on standard error, which shows on the same terminal.
+// One line on standard error, which starts a line of its own at a terminal.
 void report(const string &text)
 {
     output::startLine();
-    output::flush();
-    cerr << "diagonala: " << text << '\n';
-    output::moved(true);
+    output::message("diagonala: " + text + "\n");
 }
 
 [[noreturn]] void leave(int status)

@@ -1,6 +1,8 @@
-// Standard output and, when it is a terminal, where its cursor stands: every
-// prompt and message starts a line of its own there, and a prompt is not
-// written twice in a row. Output that a script reads never gets a byte more.
+// Standard output and standard error: all that the program writes goes
+// through here to the system's one write (system.h). When standard output is
+// a terminal, it also knows where the cursor stands: every prompt and message
+// starts a line of its own there, and a prompt is not written twice in a row.
+// Output that a script reads never gets a byte more.
 #pragma once
 
 #include <string>
@@ -28,6 +30,10 @@ void endLine();
 // The cursor moved by what others showed: the terminal's echo of typed text,
 // a line editor's line, a message on standard error; to a line's start or not.
 void moved(bool toLineStart);
+
+// Writes a line on standard error, after what standard output holds; it
+// shows on the same terminal, so the cursor is then at a line's start.
+void message(const std::string &line);
 
 // Flushes, and tells whether everything written so far reached standard output.
 bool flush();

@@ -13,6 +13,22 @@ bool isTerminal(int fd)
     return isatty(fd) != 0;
 }
 
+// A write may be cut short (a pipe nearly full) or interrupted by a signal
+// before it wrote anything: the rest is written on, nothing twice.
+bool writeStandard(int fd, const char *bytes, std::size_t count)
+{
+    while (count > 0) {
+        ssize_t put = write(fd, bytes, count);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        bytes += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 long readStandardInput(char *bytes, std::size_t most)
 {
     ssize_t got;

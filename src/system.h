@@ -1,11 +1,16 @@
 // What the program needs of the operating system, one file a system
-// (posix.cpp, windows.cpp); the build compiles the one it runs on.
+// (posix.cpp, windows.cpp, browser.cpp); the build compiles the one it runs on.
 #pragma once
 
 #include <cstddef>
 
 // Whether the descriptor (0 standard input, 1 standard output) is a terminal.
 bool isTerminal(int fd);
+
+// Writes all `count` bytes to the descriptor (1 standard output, 2 standard
+// error), line ends as the system's text mode gives them, however many tries
+// it takes; false when they could not all be written.
+bool writeStandard(int fd, const char *bytes, std::size_t count);
 
 // Reads what standard input holds, up to `most` bytes, waiting for it if need
 // be: the count, 0 at the end of input, below 0 when it cannot be read.

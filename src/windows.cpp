@@ -15,6 +15,21 @@ bool isTerminal(int fd)
     return GetConsoleMode(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), &mode) != 0;
 }
 
+// In text mode, as the C runtime opens the standard descriptors, LF goes out
+// as CR LF; the count is of the bytes given.
+bool writeStandard(int fd, const char *bytes, std::size_t count)
+{
+    while (count > 0) {
+        const unsigned most = count < 65536 ? static_cast<unsigned>(count) : 65536;
+        int put = _write(fd, bytes, most);
+        if (put <= 0)
+            return false;
+        bytes += put;
+        count -= static_cast<std::size_t>(put);
+    }
+    return true;
+}
+
 long readStandardInput(char *bytes, std::size_t most) // CR LF arrives as LF
 {
     return _read(0, bytes, static_cast<unsigned>(most));
