@@ -30,9 +30,8 @@ EM_ASYNC_JS(long, pageLine, (char *bytes, long most), {
 
 // What the program writes goes straight to the page, a stretch at a time:
 // no file system stands between them.
-EM_JS(void, pageShows, (int fd, const char *bytes, long count), {
-    Module.write(fd, HEAPU8.slice(bytes, bytes + count));
-});
+EM_JS(void, pageShows, (int fd, const char *bytes, long count),
+      { Module.write(fd, HEAPU8.slice(bytes, bytes + count)); });
 
 EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 
