@@ -1,26 +1,29 @@
 # The program in a web browser: compiled to WebAssembly by Emscripten, with
 # the page in web/ as its terminal (src/browser.cpp is the program's side of
 # it). The build's directory then holds the page as it is handed out:
-# index.html, page.js and diagonala.js, which carries the WebAssembly inside
-# it so that the page opens from disk as well as from a web server.
-option(DIAGONALA_SINGLE_FILE "Put the WebAssembly inside diagonala.js; OFF gives a diagonala.wasm beside it" ON)
+# index.html, which carries its script and the program, WebAssembly and all,
+# so that it opens alone from disk and loads in one request.
+option(DIAGONALA_SINGLE_FILE "Put the WebAssembly inside index.html; OFF gives a diagonala.wasm beside it" ON)
 
 target_sources(diagonala PRIVATE src/browser.cpp)
+# The program's own files are parts of the page, kept apart from it.
+set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 # Reading waits for the page (Asyncify); each run is a fresh instance of the
 # program, made by the function diagonala() that the page calls. Only the
 # functions on the way from main to a read are rewritten to wait, which
 # makes the page a third lighter than rewriting every function that makes a
 # virtual call: the way passes one (Input::take calls more()), so its
 # functions are named. Where answerStart and readNumber are inlined into
-# ask, emscripten warns that their names match nothing. The page is fetched
-# and compiled before it can ask anything, so it is built for size.
+# ask, emscripten warns that their names match nothing. What the program
+# writes goes straight to the page, so no file system is built in. The page
+# is fetched and compiled before it can ask anything, so it is built for size.
 set(waiting main ask* *answerStart* *readNumber* Input::take*)
 list(JOIN waiting "','" waiting)
 target_compile_options(diagonala PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 target_link_options(diagonala PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
                     "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
-                    -sENVIRONMENT=web $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE>
-                    $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+                    -sENVIRONMENT=web -sFILESYSTEM=0
+                    $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE> $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 
 # Debian's emscripten links with the JavaScript modules that Debian installs
 # (acorn, in /usr/share/nodejs), which a node from elsewhere does not search.
@@ -32,11 +35,21 @@ if(EXISTS /usr/share/nodejs/acorn)
   set_property(TARGET diagonala PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
 endif()
 
-set(page ${PROJECT_BINARY_DIR}/index.html ${PROJECT_BINARY_DIR}/page.js
-         ${PROJECT_BINARY_DIR}/diagonala.js)
+# The page: web/index.html with web/page.js and the program inside it.
+set(program ${PROJECT_BINARY_DIR}/program)
+set(page ${PROJECT_BINARY_DIR}/index.html)
+set(copyWasm "")
 if(NOT DIAGONALA_SINGLE_FILE)
   list(APPEND page ${PROJECT_BINARY_DIR}/diagonala.wasm)
+  set(copyWasm COMMAND ${CMAKE_COMMAND} -E copy ${program}/diagonala.wasm ${PROJECT_BINARY_DIR})
 endif()
-configure_file(web/index.html index.html COPYONLY)
-configure_file(web/page.js page.js COPYONLY)
+add_custom_command(
+  OUTPUT ${page}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page.js ${program}/page.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/web/index.html -DFOLDER=${program}
+          -DOUT=${PROJECT_BINARY_DIR}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake
+  ${copyWasm}
+  DEPENDS diagonala web/index.html web/page.js cmake/InlineScripts.cmake
+  COMMENT "Making the page, one file")
+add_custom_target(page ALL DEPENDS ${page})
 install(FILES ${page} DESTINATION .)

@@ -43,14 +43,14 @@
     return style;
   }
 
-  // What the program writes to a stream, a byte at a time: decoded as UTF-8,
+  // What the program writes to one stream, a byte at a time: decoded as UTF-8,
   // its escape sequences read, and shown once the program waits or ends.
   function stream(thisRun, error) {
     const decoder = new TextDecoder();
     let style = { bold: false, colour: '' };
     let escape = null; // a sequence being read, from ESC on
     return (byte) => {
-      if (byte === null || thisRun !== run) return;
+      if (thisRun !== run) return;
       if (escape !== null) {
         escape += String.fromCharCode(byte);
         if (escape.length > 1 && escape[1] !== '[') escape = null; // no sequence we know
@@ -68,6 +68,15 @@
       thisRun.output.push([decoder.decode(new Uint8Array([byte]), { stream: true }),
                            classes.filter(Boolean).join(' ')]);
       if (thisRun.output.length === 1) queueMicrotask(() => showOutput(thisRun));
+    };
+  }
+
+  // What the program writes, a stretch of bytes at a time, to standard
+  // output (1) or standard error (2).
+  function written(thisRun) {
+    const streams = { 1: stream(thisRun, false), 2: stream(thisRun, true) };
+    return (fd, bytes) => {
+      for (const byte of bytes) streams[fd](byte);
     };
   }
 
@@ -147,8 +156,7 @@
     line.focus();
     diagonala({
       arguments: explain.checked ? ['--explain'] : [],
-      stdout: stream(thisRun, false),
-      stderr: stream(thisRun, true),
+      write: written(thisRun),
       nextLine: (most) => nextLine(thisRun, most),
       dropTypedAhead: () => dropTypedAhead(thisRun),
       ended: (code) => ended(thisRun, code),
