@@ -369,14 +369,15 @@ class Dialogue : public testing::Test
                (mode.c_lflag & ISIG);
     }
 
-    // True when what the program writes ends with what was shown so far
-    // (to be asked once it has ended).
+    // True when the program wrote nothing after what was shown so far; to be
+    // asked once it has ended, when all it wrote is in the pipe. The pipe's
+    // end is not waited for: under wine, a wineserver started by the run
+    // holds it open for as long as it lingers.
     bool endsHere()
     {
         pollfd p{reading, POLLIN, 0};
         char more;
-        return poll(&p, 1, static_cast<int>(std::chrono::milliseconds(patience).count())) > 0 &&
-               read(reading, &more, 1) == 0;
+        return poll(&p, 1, 0) == 0 || read(reading, &more, 1) == 0;
     }
 
     // Waits for the program to end and gives its exit status (-1 on timeout).
