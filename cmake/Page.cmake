@@ -2,7 +2,8 @@
 # the page in web/ as its terminal (src/browser.cpp is the program's side of
 # it). The build's directory then holds the page as it is handed out:
 # index.html, which carries its script and the program, WebAssembly and all,
-# so that it opens alone from disk and loads in one request.
+# so that it opens alone from disk and loads in one request; and beside it
+# what a host serves for installing it and for working offline.
 option(DIAGONALA_SINGLE_FILE "Put the WebAssembly inside index.html; OFF gives a diagonala.wasm beside it" ON)
 
 target_sources(diagonala PRIVATE src/browser.cpp)
@@ -12,12 +13,13 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # program, made by the function diagonala() that the page calls. Only the
 # functions on the way from main to a read are rewritten to wait, which
 # makes the page a third lighter than rewriting every function that makes a
-# virtual call: the way passes one (Input::take calls more()), so its
-# functions are named. Where answerStart and readNumber are inlined into
-# ask, emscripten warns that their names match nothing. What the program
+# virtual call: the ways pass one each (Input::take calls more(), finish
+# calls close(), where a run that has ended waits for good), so their
+# functions are named. Where answerStart, readNumber and leave are inlined,
+# emscripten warns that their names match nothing. What the program
 # writes goes straight to the page, so no file system is built in. The page
 # is fetched and compiled before it can ask anything, so it is built for size.
-set(waiting main ask* *answerStart* *readNumber* Input::take*)
+set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
 list(JOIN waiting "','" waiting)
 target_compile_options(diagonala PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 target_link_options(diagonala PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
@@ -52,4 +54,11 @@ add_custom_command(
   DEPENDS diagonala web/index.html web/page.js cmake/InlineScripts.cmake
   COMMENT "Making the page, one file")
 add_custom_target(page ALL DEPENDS ${page})
+
+# What a host serves beside it, so that the page installs and works offline
+# (sw.js keeps the files); from disk none of it is needed.
+foreach(file sw.js manifest.webmanifest icon-180.png icon-192.png icon-512.png)
+  configure_file(web/${file} ${file} COPYONLY)
+  list(APPEND page ${PROJECT_BINARY_DIR}/${file})
+endforeach()
 install(FILES ${page} DESTINATION .)

@@ -7,7 +7,9 @@
 // Reading waits for the page without giving up the program's straight story:
 // Asyncify unwinds the stack while the page waits and rewinds it once a line
 // comes. After such a wait the browser loses what main returns, and exit()
-// surfaces as a rejected promise, so the end is told to the page in close().
+// would surface as an error thrown into the page, so the end is told to the
+// page in close(), where the run then waits for good: a run is over when the
+// page drops it.
 #include "input.h"
 #include "system.h"
 
@@ -37,6 +39,8 @@ EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 
 EM_JS(void, pageEnds, (int status), { Module.ended(status); });
 
+EM_ASYNC_JS(void, pageDropsTheRun, (), { await new Promise(function() {}); });
+
 class Page : public Input
 {
   public:
@@ -48,7 +52,12 @@ class Page : public Input
 
     bool typed() const override { return true; }
 
-    void close(int status) override { pageEnds(status); }
+    [[noreturn]] void close(int status) override
+    {
+        pageEnds(status);
+        pageDropsTheRun();
+        __builtin_unreachable();
+    }
 
   protected:
     long more(const char *&bytes, bool betweenAnswers) override

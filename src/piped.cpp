@@ -44,12 +44,15 @@ long Input::more(const char *&bytes, bool)
 
 long Input::moreAfterPrompt(const char *&bytes, bool betweenAnswers)
 {
-    if (betweenAnswers && output::terminal()) {
+    // The rest of a line longer than one read is no new line: its prompt
+    // stands in front of it already.
+    if (betweenAnswers && !midLine && output::terminal()) {
         output::startLine();
         output::prompt(prompt);
     }
     long got = Input::more(bytes, betweenAnswers);
-    output::moved(got > 0 && bytes[got - 1] == '\n');
+    midLine = got > 0 && bytes[got - 1] != '\n';
+    output::moved(got > 0 && !midLine);
     return got;
 }
 

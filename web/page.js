@@ -7,6 +7,7 @@
 'use strict';
 
 (() => {
+  const terminal = document.getElementById('terminal');
   const transcript = document.getElementById('transcript');
   const line = document.getElementById('line');
   const explain = document.getElementById('explain');
@@ -16,18 +17,51 @@
 
   let run = null; // the run under way; each run is a fresh program
 
-  // Appends text in a style ('' for none) to the transcript.
-  function show(text, style) {
-    if (!text) return;
-    const last = transcript.lastChild;
+  // Appends text in a style ('' for none) to the transcript. A line that
+  // holds colour is a row of the drawing: it goes whole into a box of its
+  // own, which never wraps, while every other line wraps at the terminal's
+  // width. The text stays the program's, byte for byte: nothing is added.
+  let row = null; // the box of the drawing's row being shown, if any
+
+  function piece(parent, text, style) {
+    const last = parent.lastChild;
     if (last && last.className === style) {
       last.firstChild.appendData(text);
       return;
     }
-    const piece = document.createElement('span');
-    piece.className = style;
-    piece.textContent = text;
-    transcript.appendChild(piece);
+    const span = document.createElement('span');
+    span.className = style;
+    span.textContent = text;
+    parent.appendChild(span);
+  }
+
+  // The box for the current line's row, which takes along the line's plain
+  // text shown so far (the blanks in front of the first number).
+  function rowBox() {
+    if (row) return row;
+    row = document.createElement('span');
+    row.className = 'row';
+    const last = transcript.lastChild;
+    if (last && last.className === '') {
+      const text = last.textContent;
+      const start = text.lastIndexOf('\n') + 1;
+      if (start < text.length) {
+        piece(row, text.slice(start), '');
+        if (start > 0) last.firstChild.deleteData(start, text.length - start);
+        else last.remove();
+      }
+    }
+    transcript.appendChild(row);
+    return row;
+  }
+
+  function show(text, style) {
+    for (const part of text.split(/(\n)/)) {
+      if (!part) continue;
+      if (part === '\n') row = null;
+      const coloured = /\b(green|red)\b/.test(style);
+      piece(part !== '\n' && (row || coloured) ? rowBox() : transcript, part, style);
+    }
   }
 
   // The colour codes that --explain writes (ESC [ ... m) as styles.
@@ -86,6 +120,26 @@
     thisRun.output = [];
   }
 
+  // The input line takes the rest of the prompt's line, or the whole next
+  // line when too little is left, and is kept in view with the newest output
+  // above it, also over a phone's keyboard.
+  function fitLine() {
+    line.style.width = '';
+    const text = transcript.lastChild?.lastChild;
+    if (text && text.nodeType === Node.TEXT_NODE && text.length > 0) {
+      const end = document.createRange();
+      end.setStart(text, text.length - 1);
+      end.setEnd(text, text.length);
+      const box = terminal.getBoundingClientRect();
+      const right = box.left + terminal.clientLeft + terminal.clientWidth -
+        parseFloat(getComputedStyle(terminal).paddingRight);
+      const room = Math.floor(right - end.getBoundingClientRect().right) - 2;
+      const least = parseFloat(getComputedStyle(line).fontSize) * 6;
+      line.style.width = room >= least ? `${room}px` : '100%';
+    }
+    line.scrollIntoView({ block: 'nearest' });
+  }
+
   // The prompt in front of the input line: the transcript's last line.
   function currentPrompt() {
     const text = transcript.textContent;
@@ -110,7 +164,8 @@
     showOutput(thisRun);
     if (!thisRun.rest) {
       if (thisRun.sent.length === 0) {
-        line.setAttribute('aria-label', currentPrompt() || 'raspuns');
+        line.setAttribute('aria-label', currentPrompt() || 'răspuns');
+        fitLine();
         return new Promise((resolve) => { thisRun.waiting = { resolve, most }; });
       }
       const text = thisRun.sent.shift();
@@ -139,9 +194,10 @@
     showOutput(thisRun);
     thisRun.over = true;
     line.hidden = true;
-    status.textContent = 'Programul s-a incheiat cu codul de iesire ' + code + '.';
+    status.textContent = `Programul s-a încheiat cu codul de ieșire ${code}.`;
     end.hidden = false;
     again.focus();
+    end.scrollIntoView({ block: 'nearest' });
   }
 
   function start() {
@@ -150,6 +206,7 @@
       answered: [], at: 0, draft: '', // lines answered, for Up and Down
     };
     transcript.textContent = '';
+    row = null;
     end.hidden = true;
     line.hidden = false;
     line.value = '';
@@ -211,12 +268,26 @@
     start();
   });
   again.addEventListener('click', start);
-
-  // exit() after a wait for input ends in a rejected promise; the program has
-  // told its end already.
-  window.addEventListener('unhandledrejection', (event) => {
-    if (event.reason && event.reason.name === 'ExitStatus') event.preventDefault();
+  window.addEventListener('resize', () => {
+    if (run && run.waiting) fitLine();
   });
+
+  // Served from a host, the page can be installed and works offline after
+  // one visit (sw.js keeps its files). From disk there is nothing to
+  // install, and a failed registration leaves the page as it is there.
+  if (/^https?:$/.test(location.protocol)) {
+    for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['apple-touch-icon', 'icon-180.png']]) {
+      const link = document.createElement('link');
+      link.rel = rel;
+      link.href = href;
+      document.head.appendChild(link);
+    }
+    try {
+      navigator.serviceWorker?.register('sw.js').catch(() => {});
+    } catch (e) {
+      // no service workers here
+    }
+  }
 
   start();
 })();

@@ -1,15 +1,16 @@
-// The web page in a real browser (Debian's chromium, headless), driven as a
-// person uses it: keys typed, text pasted through the clipboard, the page's
-// text read. Each session compares the whole transcript after every step.
-// The page is the one built in build-web/, or in the folder DIAGONALA_PAGE
-// names; it is served from that folder on localhost, or opened from disk.
-import { after, before, test } from 'node:test';
+// The web page in real browsers, every engine that people use (engines.mjs),
+// driven as a person uses it: keys typed, text pasted, the page's text read.
+// Each session compares the whole transcript after every step, served and
+// opened from disk. The page is the one built in build-web/, or in the folder
+// DIAGONALA_PAGE names; it is served from that folder on localhost.
+import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
-import { readFile } from 'node:fs/promises';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import { engines, launch, Unsupported } from './engines.mjs';
 
 const folder = path.resolve(
   process.env.DIAGONALA_PAGE || fileURLToPath(new URL('../../build-web', import.meta.url)));
@@ -22,110 +23,101 @@ const noneOne = 'Toate elementele de pe DP sunt diferite de 1\n';
 const allZero = 'Restul elementelor au valoarea 0\n';
 const someZero = 'Restul elementelor au si valori diferite de 0\n'; // a terminal's line break
 const noneZero = 'Restul elementelor sunt diferite de 0\n';
+const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}.`;
 
-let browser, server, served;
-
-before(async () => {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-  server = createServer(async (request, response) => {
-    const name = path.join(folder, decodeURIComponent(new URL(request.url, 'http://x').pathname));
+// Serves `root` on localhost, as a static host does; `broken` names files
+// that the host fails to give. close() stops it, connections and all.
+async function serve(root, broken = []) {
+  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
+                  '.wasm': 'application/wasm', '.png': 'image/png',
+                  '.webmanifest': 'application/manifest+json' };
+  const server = createServer(async (request, response) => {
+    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
     try {
-      const body = await readFile(name.endsWith(path.sep) ? path.join(name, 'index.html') : name);
-      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/html' });
+      if (broken.includes(name)) throw new Error('broken');
+      const body = await readFile(path.join(root, path.normalize(name)));
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/plain' });
       response.end(body);
     } catch {
       response.writeHead(404).end();
     }
   });
   await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-  served = `http://127.0.0.1:${server.address().port}/`;
-  browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // No sandbox as root; nothing reaches out, as this machine's network is closed.
-    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
-
-// Opens the page, at `address` after the folder (the page itself, or
-// '?explain'), served or from disk. Every request it makes is kept.
-async function open(address, fromDisk) {
-  const context = await browser.createBrowserContext();
-  const base = fromDisk ? pathToFileURL(folder + path.sep).href : served;
-  const page = await context.newPage();
-  page.requests = [];
-  page.errors = [];
-  page.on('request', (request) => page.requests.push(request.url()));
-  page.on('pageerror', (error) => page.errors.push(error.message));
-  await page.goto(base + 'index.html' + address);
-  page.base = base;
-  return page;
+  return {
+    address: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((resolve) => {
+      server.close(resolve);
+      server.closeAllConnections();
+    }),
+  };
 }
 
-const transcript = (page) => page.$eval('#transcript', (log) => log.textContent);
+const transcript = (tab) => tab.evaluate(() => document.getElementById('transcript').textContent);
+const lineValue = (tab) => tab.evaluate(() => document.getElementById('line').value);
 
-// Waits until the transcript is `expected`; fails with what it shows.
-async function shows(page, expected, after) {
+// Waits until `probe` gives `expected`; fails with what it gives.
+async function until(probe, expected, what) {
   const deadline = Date.now() + patience;
-  let shown;
-  while ((shown = await transcript(page)) !== expected && Date.now() < deadline)
+  let got;
+  while (!isEqual(got = await probe(), expected) && Date.now() < deadline)
     await new Promise((resolve) => setTimeout(resolve, 20));
-  assert.equal(shown, expected, `after ${after}`);
+  assert.deepEqual(got, expected, what);
+}
+
+function isEqual(a, b) {
+  try {
+    assert.deepEqual(a, b);
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 // A step: text typed (a line break is Enter), text pasted, or keys: each a
 // key's name (with modifiers, as Control+KeyD) or text typed.
-async function take(page, step) {
-  if (step.paste !== undefined) {
-    await page.evaluate((text) => navigator.clipboard.writeText(text), step.paste);
-    await page.keyboard.press('KeyV', { commands: ['Paste'] });
-  } else if (step.keys) {
-    for (const key of step.keys) {
-      if (!/^[A-Z][A-Za-z]+(\+[A-Z][A-Za-z]+)*$/.test(key)) {
-        await page.keyboard.type(key);
-        continue;
-      }
-      const [pressed, ...modifiers] = key.split('+').reverse();
-      for (const modifier of modifiers) await page.keyboard.down(modifier);
-      await page.keyboard.press(pressed);
-      for (const modifier of modifiers) await page.keyboard.up(modifier);
-    }
-  } else {
-    const [first, ...rest] = step.type.split('\n');
-    await page.keyboard.type(first);
-    for (const text of rest) {
-      await page.keyboard.press('Enter');
-      await page.keyboard.type(text);
-    }
+async function take(tab, step) {
+  if (step.paste !== undefined) return tab.paste(step.paste);
+  if (step.keys) {
+    for (const key of step.keys)
+      await (/^[A-Z][A-Za-z]+(\+[A-Z][A-Za-z]+)*$/.test(key) ? tab.press(key) : tab.type(key));
+    return;
+  }
+  const [first, ...rest] = step.type.split('\n');
+  if (first) await tab.type(first);
+  for (const text of rest) {
+    await tab.press('Enter');
+    if (text) await tab.type(text);
   }
 }
 
 // What is shown as colour, a character a cell, for the transcript's line
 // `row`: g or r for green or red text (G and R when bold too), . for other
 // text, a blank for a blank.
-function colours(page, row) {
-  return page.$eval('#transcript', (log, row) => {
+function colours(tab, row) {
+  return tab.evaluate((row) => {
     let map = '';
     let at = 0;
-    for (const piece of log.children)
-      for (const c of piece.textContent) {
+    const walk = document.createTreeWalker(document.getElementById('transcript'), NodeFilter.SHOW_TEXT);
+    for (let text; (text = walk.nextNode());) {
+      const style = text.parentElement.classList;
+      for (const c of text.data) {
         if (c === '\n') at++;
         else if (at === row) {
-          const style = piece.classList;
           const shown = style.contains('red') ? 'r' : style.contains('green') ? 'g' : '.';
           map += c === ' ' ? ' ' : style.contains('bold') ? shown.toUpperCase() : shown;
         }
       }
+    }
     return map.trimEnd();
   }, row);
 }
 
+// What the transcript shows as messages, standing apart from the dialogue.
+const messages = (tab) => tab.evaluate(() =>
+  [...document.querySelectorAll('#transcript .error')].map((e) => e.textContent).join(''));
+
+// Each step: what is done, what the transcript shows after it (added to what
+// it showed), and where `line` is given, what the input line then holds.
 const sessions = [
   {
     name: 'rows typed one by one, a line recalled with Up and Down',
@@ -134,8 +126,13 @@ const sessions = [
       [{ type: '3\n' }, '3\na[1][1]='],
       [{ type: '0 0 1\n' }, '0 0 1\na[2][1]='],
       [{ type: '0 1 0\n' }, '0 1 0\na[3][1]='],
-      [{ keys: ['5', 'ArrowUp', 'ArrowUp', 'ArrowDown', 'ArrowDown', 'Backspace', '1 0 0', 'Enter'] },
-       '1 0 0\n' + allOne + allZero],
+      [{ keys: ['5', 'ArrowUp'] }, '', '0 1 0'],
+      // Up past the oldest answer stays there.
+      [{ keys: ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowUp'] }, '', '3'],
+      [{ keys: ['ArrowDown'] }, '', '0 0 1'],
+      // Down past the newest gives back the line being typed.
+      [{ keys: ['ArrowDown', 'ArrowDown', 'ArrowDown'] }, '', '5'],
+      [{ keys: ['Backspace', '1 0 0', 'Enter'] }, '1 0 0\n' + allOne + allZero],
     ],
     status: 0,
   },
@@ -145,10 +142,32 @@ const sessions = [
       [{ type: '' }, order],
       [{ type: '<b>3</b>\n' }, '<b>3</b>\ndiagonala: ordinul: nu este un numar intreg: <b>3</b>\n' + order],
       [{ type: '3\n' }, '3\na[1][1]='],
-      [{ paste: '1 x 0\n0 1 0\n1 0 0\n' }, '1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]='],
+      [{ paste: '1 x 0\n0 1 0\n1 0 0\n' }, '1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]=', ''],
       [{ type: '0 0\n' }, '0 0\na[2][1]='],
-      [{ paste: '0 1 0\n1 0 0' }, '0 1 0\na[3][1]='],
+      [{ paste: '0 1 0\n1 0 0' }, '0 1 0\na[3][1]=', '1 0 0'],
       [{ type: '\n' }, '1 0 0\n' + someOne + someZero],
+    ],
+    messages: 'diagonala: ordinul: nu este un numar intreg: <b>3</b>\n' +
+              'diagonala: a[1][2]: nu este un numar intreg: x\n',
+    status: 0,
+  },
+  {
+    name: 'a paste with old Mac line ends, and blank answers never recalled',
+    steps: [
+      [{ type: '' }, order],
+      [{ paste: '2\r1 0\r' }, '2\na[1][1]=1 0\na[2][1]='],
+      [{ type: '  \n' }, '  \na[2][1]='],
+      [{ keys: ['ArrowUp'] }, '', '1 0'],
+      [{ keys: ['ArrowUp'] }, '', '2'],
+      [{ keys: ['ArrowDown', 'Enter'] }, '1 0\n' + someOne + someZero],
+    ],
+    status: 0,
+  },
+  {
+    name: 'a line longer than one read is read whole',
+    steps: [
+      [{ type: '' }, order],
+      [{ paste: `2\n1${' '.repeat(5000)}0 0 1\n` }, `2\na[1][1]=1${' '.repeat(5000)}0 0 1\n` + noneOne + noneZero],
     ],
     status: 0,
   },
@@ -164,86 +183,230 @@ const sessions = [
     status: 0,
   },
   {
-    name: 'opened from disk, Ctrl-D on an empty line ends the input',
-    fromDisk: true,
+    name: 'Ctrl-D on an empty line ends the input',
     steps: [
       [{ type: '' }, order],
       [{ type: '2\n1 1\n' }, '2\na[1][1]=1 1\na[2][1]='],
       [{ keys: ['Control+KeyD'] }, '\ndiagonala: a[2][1]: lipseste, intrarea s-a terminat\n'],
     ],
+    messages: 'diagonala: a[2][1]: lipseste, intrarea s-a terminat\n',
     status: 1,
   },
 ];
 
-for (const session of sessions) {
-  test(session.name, async () => {
-    const page = await open(session.address ?? '', session.fromDisk);
-    try {
-      let expected = '';
-      for (const [step, shown] of session.steps) {
-        await take(page, step);
-        await shows(page, (expected += shown), JSON.stringify(step));
-      }
-      await page.waitForSelector('#end:not([hidden])', { timeout: patience });
-      assert.equal(await page.$eval('#status', (s) => s.textContent),
-                   `Programul s-a incheiat cu codul de iesire ${session.status}.`);
-      for (const [row, map] of Object.entries(session.colours ?? {}))
-        assert.equal(await colours(page, Number(row)), map, `colours of line ${row}`);
-      // Text, never markup: what was typed and written shows as it is.
-      assert.equal(await page.$$eval('#transcript *', (all) => all.every((e) => e.tagName === 'SPAN')), true);
-      // Messages stand apart from the dialogue.
-      assert.equal(await page.$$eval('#transcript .error', (all) =>
-        all.every((e) => e.textContent.startsWith('diagonala: '))), true);
-      assert.deepEqual(page.errors, []);
-      assert.deepEqual(page.requests.filter((url) => !url.startsWith(page.base) && !url.startsWith('data:')), []);
-    } finally {
-      await page.browserContext().close();
-    }
-  });
+// The page's own address, served or from disk.
+function pageAddress(where, served, address = '') {
+  return (where === 'from disk' ? pathToFileURL(folder + path.sep).href : served) + 'index.html' + address;
 }
 
-test('the input line is named by the prompt, and a new run starts from the button', async () => {
-  const page = await open('', false);
-  try {
-    await shows(page, order, 'opening');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
-    assert.equal(await page.$eval('#line', (line) => line.getAttribute('aria-label')), order.trim());
-    await take(page, { type: '1\n' });
-    await shows(page, order + '1\na[1][1]=', 'the order');
-    assert.equal(await page.$eval('#line', (line) => line.getAttribute('aria-label')), 'a[1][1]=');
-    await take(page, { type: '1\n' });
-    await page.waitForSelector('#end:not([hidden])', { timeout: patience });
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'again');
-    await page.keyboard.press('Enter');
-    await shows(page, order, 'starting again');
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
-  } finally {
-    await page.browserContext().close();
-  }
-});
+for (const engine of engines) {
+  describe(engine, () => {
+    let browser, server;
 
-// On a phone's width the page fits, and the widest drawing keeps its rows
-// whole: the terminal scrolls sideways instead.
-test('a phone\'s width: rows never break, the terminal scrolls sideways', async () => {
-  const page = await open('?explain', false);
-  try {
-    await page.setViewport({ width: 360, height: 640 });
-    await shows(page, order, 'opening');
-    const row = Array(10).fill('-2147483648').join(' ');
-    await take(page, { paste: '10\n' + Array(10).fill(row).join('\n') + '\n' });
-    await page.waitForSelector('#end:not([hidden])', { timeout: patience });
-    const layout = await page.evaluate(() => {
-      const log = document.getElementById('transcript');
-      const terminal = document.getElementById('terminal');
-      return {
-        lines: log.textContent.split('\n').length, // the last one empty
-        boxes: log.getClientRects().length, // an inline box a line it stands on
-        pageOverflows: document.documentElement.scrollWidth > window.innerWidth,
-        terminalScrolls: terminal.scrollWidth > terminal.clientWidth,
-      };
+    before(async () => {
+      browser = await launch(engine);
+      server = await serve(folder);
     });
-    assert.deepEqual(layout, { lines: 24, boxes: 24, pageOverflows: false, terminalScrolls: true });
-  } finally {
-    await page.browserContext().close();
-  }
-});
+
+    after(async () => {
+      await browser?.close();
+      await server?.close();
+    });
+
+    // Opens a page in a fresh context of its own, runs `check` on it.
+    async function withPage(address, check) {
+      const tab = await browser.open();
+      try {
+        await tab.goto(address);
+        await check(tab);
+      } finally {
+        await tab.close();
+      }
+    }
+
+    for (const session of sessions)
+      for (const where of ['served', 'from disk'])
+        test(`${session.name}, ${where}`, () => withPage(pageAddress(where, server.address, session.address), async (tab) => {
+          let expected = '';
+          for (const [step, shown, line] of session.steps) {
+            await take(tab, step);
+            await until(() => transcript(tab), (expected += shown), `after ${JSON.stringify(step)}`);
+            if (line !== undefined) assert.equal(await lineValue(tab), line, `the line after ${JSON.stringify(step)}`);
+          }
+          await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+          assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), ended(session.status));
+          for (const [row, map] of Object.entries(session.colours ?? {}))
+            assert.equal(await colours(tab, Number(row)), map, `colours of line ${row}`);
+          // Text, never markup: what was typed and written shows as it is.
+          assert.equal(await tab.evaluate(() => [...document.querySelectorAll('#transcript *')]
+            .every((e) => e.tagName === 'SPAN')), true);
+          assert.equal(await messages(tab), session.messages ?? '');
+          assert.deepEqual(tab.errors, []);
+          const base = pageAddress(where, server.address).replace(/index\.html$/, '');
+          assert.deepEqual((await tab.requests()).filter((url) => !url.startsWith(base) && !url.startsWith('data:')), []);
+        }));
+
+    test('the input line is named by the prompt, and a new run starts from the button', () =>
+      withPage(pageAddress('served', server.address), async (tab) => {
+        await until(() => transcript(tab), order, 'opening');
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
+        assert.equal(await tab.evaluate(() => document.getElementById('line').getAttribute('aria-label')), order.trim());
+        await take(tab, { type: '1\n' });
+        await until(() => transcript(tab), order + '1\na[1][1]=', 'the order');
+        assert.equal(await tab.evaluate(() => document.getElementById('line').getAttribute('aria-label')), 'a[1][1]=');
+        await take(tab, { type: '1\n' });
+        await until(() => tab.evaluate(() => document.activeElement.id), 'again', 'the end');
+        await tab.press('Enter');
+        await until(() => transcript(tab), order, 'starting again');
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
+      }));
+
+    test('--explain ticked or not is kept in the address, for a link to hand out', () =>
+      withPage(pageAddress('served', server.address), async (tab) => {
+        await until(() => transcript(tab), order, 'opening');
+        for (const search of ['?explain', '']) {
+          await tab.evaluate(() => document.getElementById('explain').click());
+          await until(() => tab.evaluate(() => location.search), search, 'the address');
+          await until(() => transcript(tab), order, 'starting again');
+        }
+      }));
+
+    // A phone's width: every line wraps inside the terminal but the rows of
+    // the drawing, which stay whole; the widest drawing scrolls sideways,
+    // while the other lines still wrap at the visible width. Copied, the
+    // transcript is the program's text, without a break added by wrapping.
+    for (const width of [320, 360])
+      test(`${width} px wide: lines wrap, the drawing's rows stay whole`, (t) =>
+        withPage(pageAddress('served', server.address, '?explain'), async (tab) => {
+          try {
+            await tab.viewport(width, 640);
+          } catch (error) {
+            if (error instanceof Unsupported) return t.skip(error.message);
+            throw error;
+          }
+          await until(() => transcript(tab), order, 'opening');
+          await take(tab, { type: '10\n' });
+          await take(tab, { type: 'x\n' });
+          const row = Array(10).fill('-2147483648').join(' ');
+          await take(tab, { paste: Array(10).fill(row).join('\n') + '\n' });
+          await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+          const layout = await tab.evaluate(() => {
+            const terminal = document.getElementById('terminal');
+            const log = document.getElementById('transcript');
+            const box = terminal.getBoundingClientRect();
+            const right = box.left + terminal.clientLeft + terminal.clientWidth + 0.5;
+            const lineHeight = parseFloat(getComputedStyle(terminal).lineHeight);
+            const rows = [...log.querySelectorAll('.row')];
+            // Every line but the drawing's, each as the text nodes it spans.
+            const spill = [];
+            const walk = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
+            for (let text; (text = walk.nextNode());) {
+              if (text.parentElement.closest('.row')) continue;
+              const range = document.createRange();
+              range.selectNodeContents(text);
+              for (const rect of range.getClientRects())
+                if (rect.width > 0 && rect.right > right) spill.push(text.data.slice(0, 40));
+            }
+            getSelection().selectAllChildren(log);
+            const copied = getSelection().toString();
+            getSelection().removeAllRanges();
+            return {
+              rows: rows.length,
+              rowsWhole: rows.every((r) => r.getClientRects().length === 1 &&
+                                           r.getBoundingClientRect().height < 1.5 * lineHeight),
+              spill,
+              // A selection's text may lose the line break at its very end.
+              copied: copied.replace(/\n$/, '') === log.textContent.replace(/\n$/, ''),
+              pageOverflows: document.documentElement.scrollWidth > innerWidth,
+              terminalScrolls: terminal.scrollWidth > terminal.clientWidth,
+            };
+          });
+          assert.deepEqual(layout, { rows: 10, rowsWhole: true, spill: [], copied: true,
+                                     pageOverflows: false, terminalScrolls: true });
+          assert.match(await transcript(tab), /diagonala: a\[1\]\[1\]: nu este un numar intreg: x\n/);
+        }));
+
+    // A phone with its keyboard open: the input line stays on screen after
+    // every prompt, the newest output just above it.
+    test('a short screen keeps the input line in view through a 10 by 10', (t) =>
+      withPage(pageAddress('served', server.address), async (tab) => {
+        try {
+          await tab.viewport(360, 300);
+        } catch (error) {
+          if (error instanceof Unsupported) return t.skip(error.message);
+          throw error;
+        }
+        await until(() => transcript(tab), order, 'opening');
+        const inView = () => tab.evaluate(() => {
+          const line = document.getElementById('line').getBoundingClientRect();
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('transcript'));
+          const rects = range.getClientRects();
+          const newest = rects[rects.length - 1];
+          const shown = (r) => r.top >= 0 && r.bottom <= innerHeight + 0.5 && r.left >= 0 &&
+                               r.right <= innerWidth + 0.5;
+          return shown(line) && shown(newest);
+        });
+        assert.equal(await inView(), true, 'at the first prompt');
+        await take(tab, { type: '10\n' });
+        for (let r = 1; r <= 10; r++) {
+          await until(() => transcript(tab).then((text) => text.endsWith(`a[${r}][1]=`)), true, `row ${r}`);
+          assert.equal(await inView(), true, `at a[${r}][1]=`);
+          await take(tab, { type: Array(10).fill(0).map((_, c) => (c === 10 - r ? 1 : 0)).join(' ') + '\n' });
+        }
+        await until(() => transcript(tab).then((text) => text.endsWith(allOne + allZero)), true, 'the verdicts');
+      }));
+
+    // Served, the page installs and keeps its files: after one visit it opens
+    // and runs with the host gone. A page changed on the host shows at the
+    // next load.
+    test('offline after one visit, and a change on the host shown at the next load', async () => {
+      const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
+      await cp(folder, copy, { recursive: true });
+      let host = await serve(copy);
+      const tab = await browser.open();
+      try {
+        await tab.goto(host.address);
+        await until(() => transcript(tab), order, 'opening');
+        await until(() => tab.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)),
+                    true, 'the service worker in charge');
+        assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]')?.getAttribute('href')),
+                     'manifest.webmanifest');
+
+        const page = path.join(copy, 'index.html');
+        await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
+        await tab.goto(host.address);
+        await until(() => tab.evaluate(() => document.querySelector('h1').textContent), 'diagonala 2', 'the change');
+
+        const address = host.address;
+        await host.close();
+        host = null;
+        await tab.goto(address + '?explain');
+        await until(() => transcript(tab), order, 'opening offline');
+        await take(tab, { type: '1\n1\n' });
+        await until(() => transcript(tab), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'a run offline');
+        assert.equal(await tab.evaluate(() => document.querySelector('h1').textContent), 'diagonala 2');
+      } finally {
+        await tab.close();
+        await host?.close();
+        await rm(copy, { recursive: true, force: true });
+      }
+    });
+
+    // A host that fails to give the service worker or the manifest leaves a
+    // page that works as from disk.
+    test('a failing service worker or manifest never breaks the page', async () => {
+      const host = await serve(folder, ['sw.js', 'manifest.webmanifest']);
+      try {
+        await withPage(host.address, async (tab) => {
+          await until(() => transcript(tab), order, 'opening');
+          await take(tab, { type: '1\n1\n' });
+          await until(() => transcript(tab), order + '1\na[1][1]=1\n' + allOne + noneZero, 'a run');
+          assert.deepEqual(tab.errors, []);
+        });
+      } finally {
+        await host.close();
+      }
+    });
+  });
+}

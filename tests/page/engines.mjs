@@ -1,0 +1,211 @@
+// The browser engines that the page's tests drive, each behind the same few
+// verbs (see Tab below): Blink (Debian's chromium) and Gecko (Debian's
+// firefox-esr) through puppeteer-core, over CDP and WebDriver BiDi; WebKit
+// (Debian's webkit2gtk-driver: WebKitWebDriver and its MiniBrowser, under an
+// X server of its own when there is no display) over classic WebDriver, with
+// plain requests.
+//
+// What an engine cannot do here, and what stands in for it:
+//  - a paste through the system clipboard: WebKit's is not driven; there the
+//    paste event is dispatched with the text, as the clipboard hands it over;
+//  - a window narrower than MiniBrowser's toolbar: WebKit's narrow screens
+//    are a frame of that width holding the page;
+//  - the requests and uncaught errors of a page: WebKit's classic WebDriver
+//    tells neither, so its requests are the page's own resource timing, and
+//    its errors go unseen.
+import { spawn } from 'node:child_process';
+import { existsSync } from 'node:fs';
+import { createServer } from 'node:net';
+import puppeteer from 'puppeteer-core';
+
+export const engines = (process.env.DIAGONALA_ENGINES || 'chromium firefox webkit')
+  .split(/[\s,]+/).filter(Boolean);
+
+const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+                       '--disable-background-networking', '--disable-component-update',
+                       '--disable-sync'];
+
+export async function launch(name) {
+  if (name === 'chromium')
+    return new Puppeteer(name, await puppeteer.launch({
+      executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
+      // No sandbox as root; nothing reaches out, as this machine's network is closed.
+      args: chromiumFlags,
+    }));
+  if (name === 'firefox')
+    return new Puppeteer(name, await puppeteer.launch({
+      browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+      headless: true,
+    }));
+  if (name === 'webkit') return WebKit.start();
+  throw new Error(`no such engine: ${name}`);
+}
+
+// The text handed to the focused element as a paste from the clipboard.
+function dispatchPaste(text) {
+  const data = new DataTransfer();
+  data.setData('text/plain', text);
+  document.activeElement.dispatchEvent(
+    new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+}
+
+// A page in a browsing context of its own: nothing kept from another test.
+//   goto(url)                 opens url and waits for it to load
+//   evaluate(fn, ...args)     runs fn in the page, gives its result
+//   type(text)                types the characters of text
+//   press(key)                a key by name, with modifiers: 'Enter', 'Control+KeyD'
+//   paste(text)               pastes text into the focused element
+//   viewport(width, height)   the size of the page's viewport, in CSS pixels
+//   requests()                the URLs the page asked for
+//   errors                    its uncaught errors
+class Puppeteer {
+  constructor(name, browser) {
+    this.name = name;
+    this.browser = browser;
+  }
+
+  async open() {
+    const context = await this.browser.createBrowserContext();
+    const page = await context.newPage();
+    const tab = {
+      errors: [],
+      seen: [],
+      goto: (url) => page.goto(url),
+      evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+      type: (text) => page.keyboard.type(text),
+      press: async (key) => {
+        const [pressed, ...modifiers] = key.split('+').reverse();
+        for (const modifier of modifiers) await page.keyboard.down(modifier);
+        await page.keyboard.press(pressed);
+        for (const modifier of modifiers) await page.keyboard.up(modifier);
+      },
+      paste: async (text) => {
+        await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+        if (this.name === 'chromium') await page.keyboard.press('KeyV', { commands: ['Paste'] });
+        else await tab.press('Control+KeyV');
+      },
+      viewport: (width, height) => page.setViewport({ width, height }),
+      requests: () => tab.seen,
+      close: () => context.close(),
+    };
+    page.on('request', (request) => tab.seen.push(request.url()));
+    page.on('pageerror', (error) => tab.errors.push(error.message));
+    return tab;
+  }
+
+  close() {
+    return this.browser.close();
+  }
+}
+
+const keys = { Enter: '\uE007', ArrowUp: '\uE013', ArrowDown: '\uE015', Backspace: '\uE003',
+               Control: '\uE009', Shift: '\uE008' };
+
+function freePort() {
+  return new Promise((resolve, reject) => {
+    const probe = createServer().listen(0, '127.0.0.1', () => {
+      const { port } = probe.address();
+      probe.close(() => resolve(port));
+    }).on('error', reject);
+  });
+}
+
+const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+class WebKit {
+  static async start() {
+    const children = [];
+    const environment = { ...process.env };
+    if (!environment.DISPLAY) {
+      // An X server of its own, which says its display's number once ready.
+      const display = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
+                            { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
+      children.push(display);
+      const number = await new Promise((resolve, reject) => {
+        let said = '';
+        display.stdio[3].on('data', (data) => {
+          said += data;
+          if (said.includes('\n')) resolve(said.trim());
+        });
+        display.on('exit', () => reject(new Error('Xvfb did not start')));
+      });
+      environment.DISPLAY = `:${number}`;
+    }
+    const port = await freePort();
+    const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: environment, stdio: 'ignore' });
+    children.push(driver);
+    const webkit = new WebKit(`http://127.0.0.1:${port}`, children);
+    for (let tries = 0; ; tries++) {
+      try {
+        if ((await webkit.call('GET', '/status')).ready !== undefined) break;
+      } catch (error) {
+        if (tries > 100) throw error;
+        await pause(50);
+      }
+    }
+    return webkit;
+  }
+
+  constructor(address, children) {
+    this.name = 'webkit';
+    this.address = address;
+    this.children = children;
+  }
+
+  async call(method, path, body) {
+    const response = await fetch(this.address + path, {
+      method, headers: { 'Content-Type': 'application/json' },
+      body: body === undefined ? undefined : JSON.stringify(body),
+    });
+    const { value } = await response.json();
+    if (!response.ok) throw new Error(`WebDriver ${path}: ${value.error}: ${value.message}`);
+    return value;
+  }
+
+  async open() {
+    const binary = ['webkit2gtk-4.1', 'webkit2gtk-4.0'].map(
+      (dir) => `/usr/lib/x86_64-linux-gnu/${dir}/MiniBrowser`).find(existsSync);
+    const { sessionId } = await this.call('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
+        binary: process.env.MINIBROWSER || binary, args: ['--automation'] } } },
+    });
+    const session = (path) => `/session/${sessionId}${path}`;
+    const call = (method, path, body) => this.call(method, session(path), body);
+    const evaluate = (fn, ...args) =>
+      call('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
+    const keyActions = (actions) =>
+      call('POST', '/actions', { actions: [{ type: 'key', id: 'keys', actions }] });
+    const tab = {
+      errors: [],
+      goto: (url) => call('POST', '/url', { url }),
+      evaluate,
+      type: (text) => keyActions([...text].flatMap((c) => [{ type: 'keyDown', value: c },
+                                                            { type: 'keyUp', value: c }])),
+      press: (key) => {
+        const names = key.split('+').map((name) => keys[name] ?? name.replace(/^Key/, '').toLowerCase());
+        return keyActions([...names.map((value) => ({ type: 'keyDown', value })),
+                           ...names.reverse().map((value) => ({ type: 'keyUp', value }))]);
+      },
+      paste: (text) => evaluate(dispatchPaste, text),
+      viewport: async (width, height) => {
+        // The window's size less what stands around the page.
+        await call('POST', '/window/rect', { width, height });
+        const [inner, innerHeight] = await evaluate(() => [innerWidth, innerHeight]);
+        await call('POST', '/window/rect', { width: 2 * width - inner, height: 2 * height - innerHeight });
+        const got = await evaluate(() => [innerWidth, innerHeight]);
+        if (got[0] !== width || got[1] !== height) throw new Unsupported(
+          `MiniBrowser's window gives a page no less than ${got[0]} by ${got[1]} pixels`);
+      },
+      requests: () => evaluate(() => [location.href,
+        ...performance.getEntriesByType('resource').map((entry) => entry.name)]),
+      close: () => this.call('DELETE', session('')),
+    };
+    return tab;
+  }
+
+  async close() {
+    for (const child of this.children.reverse()) child.kill();
+  }
+}
+
+export class Unsupported extends Error {}
