@@ -39,7 +39,7 @@ EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 
 EM_JS(void, pageEnds, (int status), { Module.ended(status); });
 
-EM_ASYNC_JS(void, pageDropsTheRun, (), { await new Promise(function() {}); });
+EM_ASYNC_JS(void, pageDropsTheRun, (), { await new Promise(function(){}); });
 
 class Page : public Input
 {
