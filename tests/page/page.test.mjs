@@ -25,9 +25,10 @@ const someZero = 'Restul elementelor au si valori diferite de 0\n'; // a termina
 const noneZero = 'Restul elementelor sunt diferite de 0\n';
 const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}.`;
 
-// Serves `root` on localhost, as a static host does; `broken` names files
-// that the host fails to give. close() stops it, connections and all.
-async function serve(root, broken = []) {
+// Serves `root` on localhost, as a static host does, at `port` if given;
+// `broken` names files that the host fails to give. close() stops it,
+// connections and all.
+async function serve(root, broken = [], port = 0) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
@@ -42,8 +43,9 @@ async function serve(root, broken = []) {
       response.writeHead(404).end();
     }
   });
-  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  await new Promise((resolve) => server.listen(port, '127.0.0.1', resolve));
   return {
+    port: server.address().port,
     address: `http://127.0.0.1:${server.address().port}/`,
     close: () => new Promise((resolve) => {
       server.close(resolve);
@@ -358,34 +360,43 @@ for (const engine of engines) {
       }));
 
     // Served, the page installs and keeps its files: after one visit it opens
-    // and runs with the host gone. A page changed on the host shows at the
-    // next load.
+    // and runs with the host gone. Back online, a page changed on the host
+    // shows at the next load.
     test('offline after one visit, and a change on the host shown at the next load', async () => {
       const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
       await cp(folder, copy, { recursive: true });
       let host = await serve(copy);
+      const { address, port } = host;
       const tab = await browser.open();
+      const heading = () => tab.evaluate(() => document.querySelector('h1').textContent);
       try {
-        await tab.goto(host.address);
+        await tab.goto(address);
         await until(() => transcript(tab), order, 'opening');
-        await until(() => tab.evaluate(() => navigator.serviceWorker.ready.then(() => !!navigator.serviceWorker.controller)),
-                    true, 'the service worker in charge');
+        await until(() => tab.evaluate(() => navigator.serviceWorker.ready.then(() => true)), true,
+                    'the service worker ready');
         assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]')?.getAttribute('href')),
                      'manifest.webmanifest');
 
-        const page = path.join(copy, 'index.html');
-        await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
-        await tab.goto(host.address);
-        await until(() => tab.evaluate(() => document.querySelector('h1').textContent), 'diagonala 2', 'the change');
-
-        const address = host.address;
         await host.close();
         host = null;
         await tab.goto(address + '?explain');
         await until(() => transcript(tab), order, 'opening offline');
         await take(tab, { type: '1\n1\n' });
         await until(() => transcript(tab), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'a run offline');
-        assert.equal(await tab.evaluate(() => document.querySelector('h1').textContent), 'diagonala 2');
+
+        const page = path.join(copy, 'index.html');
+        await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
+        host = await serve(copy, [], port);
+        await tab.goto(address);
+        await until(heading, 'diagonala 2', 'the change, back online');
+        await until(() => transcript(tab), order, 'opening the changed page');
+
+        // What was last seen online is what opens offline.
+        await host.close();
+        host = null;
+        await tab.goto(address);
+        await until(heading, 'diagonala 2', 'the change, offline');
+        await until(() => transcript(tab), order, 'opening the changed page offline');
       } finally {
         await tab.close();
         await host?.close();
