@@ -17,14 +17,15 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # calls close(), where a run that has ended waits for good), so their
 # functions are named. Where answerStart, readNumber and leave are inlined,
 # emscripten warns that their names match nothing. What the program
-# writes goes straight to the page, so no file system is built in. The page
-# is fetched and compiled before it can ask anything, so it is built for size.
+# writes goes straight to the page, so no file system is built in, and it
+# allocates little, so the small allocator does. The page is fetched and
+# compiled before it can ask anything, so it is built for size.
 set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
 list(JOIN waiting "','" waiting)
 target_compile_options(diagonala PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 target_link_options(diagonala PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
                     "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
-                    -sENVIRONMENT=web -sFILESYSTEM=0
+                    -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
                     $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE> $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 
 # Debian's emscripten links with the JavaScript modules that Debian installs

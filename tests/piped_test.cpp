@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -191,6 +192,15 @@ TEST(Output, FullDeviceEndsWithStatusOne)
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "this system has no /dev/full to write to";
     expectOutputFailure(Output::full);
+}
+
+// A reader that has gone ends the program as it ends cat: by SIGPIPE, with
+// nothing on standard error.
+TEST(Output, ReaderGoneEndsItAsItEndsCat)
+{
+    Result r = run("1\n1\n", Output::readerGone);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
 
 // Input that cannot be read is no end of input: the run ends at once, with

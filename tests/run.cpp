@@ -1,5 +1,6 @@
 #include "run.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -102,6 +103,13 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
             place(fileno(out), 1);
         else if (output == Output::full)
             place(open("/dev/full", O_WRONLY), 1);
+        else if (output == Output::readerGone) {
+            int gone[2];
+            if (pipe(gone) != 0 || close(gone[0]) != 0)
+                _exit(127);
+            place(gone[1], 1);
+            signal(SIGPIPE, SIG_DFL); // as a shell leaves it
+        }
         else
             place(open("/dev/null", O_RDONLY), 1);
         place(fileno(err), 2);

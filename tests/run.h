@@ -13,7 +13,9 @@ struct Result {
 // Where the program's standard output goes. `unwritable` is a descriptor open
 // for reading only: writing fails as on a closed one, and no file that a
 // preloaded library opens (libfaketime does) can take its place.
-enum class Output { captured, full, unwritable };
+// `readerGone` is a pipe whose reading end is closed, as when `| head` has
+// ended.
+enum class Output { captured, full, unwritable, readerGone };
 
 // Where the program's standard input comes from: the given text in a pipe, a
 // directory (reading fails with EISDIR), or a descriptor open for writing

@@ -9,7 +9,7 @@
 //  - a paste through the system clipboard: WebKit's is not driven; there the
 //    paste event is dispatched with the text, as the clipboard hands it over;
 //  - a window narrower than MiniBrowser's toolbar: WebKit's narrow screens
-//    are a frame of that width holding the page;
+//    are a frame of that size holding the page, opened again in it;
 //  - the requests and uncaught errors of a page: WebKit's classic WebDriver
 //    tells neither, so its requests are the page's own resource timing, and
 //    its errors go unseen.
@@ -153,10 +153,16 @@ class WebKit {
   }
 
   async call(method, path, body) {
-    const response = await fetch(this.address + path, {
-      method, headers: { 'Content-Type': 'application/json' },
-      body: body === undefined ? undefined : JSON.stringify(body),
-    });
+    // A browser that stops answering fails the test rather than hangs it.
+    let response;
+    try {
+      response = await fetch(this.address + path, {
+        method, headers: { 'Content-Type': 'application/json' }, signal: AbortSignal.timeout(60000),
+        body: body === undefined ? undefined : JSON.stringify(body),
+      });
+    } catch (error) {
+      throw new Error(`WebDriver ${method} ${path} ${JSON.stringify(body)?.slice(0, 80)}: ${error.message}`);
+    }
     const { value } = await response.json();
     if (!response.ok) throw new Error(`WebDriver ${path}: ${value.error}: ${value.message}`);
     return value;
@@ -193,8 +199,29 @@ class WebKit {
         const [inner, innerHeight] = await evaluate(() => [innerWidth, innerHeight]);
         await call('POST', '/window/rect', { width: 2 * width - inner, height: 2 * height - innerHeight });
         const got = await evaluate(() => [innerWidth, innerHeight]);
-        if (got[0] !== width || got[1] !== height) throw new Unsupported(
-          `MiniBrowser's window gives a page no less than ${got[0]} by ${got[1]} pixels`);
+        if (got[0] === width && got[1] === height) return;
+        // Narrower than the window can be: the page opens again in a frame
+        // of that size, which is then the page's viewport.
+        const url = await call('GET', '/url');
+        await call('POST', '/window/rect', { width: width + 200, height: height + 200 });
+        await call('POST', '/url', { url: 'about:blank' });
+        await evaluate((url, width, height) => {
+          const frame = document.createElement('iframe');
+          frame.src = url;
+          frame.width = width;
+          frame.height = height;
+          frame.style.border = '0';
+          document.body.style.margin = '0';
+          document.body.appendChild(frame);
+          return new Promise((resolve) => frame.addEventListener('load', resolve));
+        }, url, width, height);
+        await call('POST', '/frame', { id: 0 });
+        // Keys go where a click puts the focus: into the frame, to the input.
+        const line = await call('POST', '/element', { using: 'css selector', value: '#line' });
+        await call('POST', `/element/${Object.values(line)[0]}/click`, {});
+        const framed = await evaluate(() => [innerWidth, innerHeight]);
+        if (framed[0] !== width || framed[1] !== height)
+          throw new Unsupported(`a frame gives a page ${framed[0]} by ${framed[1]} pixels`);
       },
       requests: () => evaluate(() => [location.href,
         ...performance.getEntriesByType('resource').map((entry) => entry.name)]),

@@ -15,6 +15,7 @@ import { engines, launch, Unsupported } from './engines.mjs';
 const folder = path.resolve(
   process.env.DIAGONALA_PAGE || fileURLToPath(new URL('../../build-web', import.meta.url)));
 const patience = 10000; // ms
+const bounded = { timeout: 120000 }; // a test whose browser hangs fails
 
 const order = 'Matricea patratica de ordin ';
 const allOne = 'Toate elementele de pe DP au valoarea 1\n';
@@ -228,7 +229,7 @@ for (const engine of engines) {
 
     for (const session of sessions)
       for (const where of ['served', 'from disk'])
-        test(`${session.name}, ${where}`, () => withPage(pageAddress(where, server.address, session.address), async (tab) => {
+        test(`${session.name}, ${where}`, bounded, () => withPage(pageAddress(where, server.address, session.address), async (tab) => {
           let expected = '';
           for (const [step, shown, line] of session.steps) {
             await take(tab, step);
@@ -244,11 +245,15 @@ for (const engine of engines) {
             .every((e) => e.tagName === 'SPAN')), true);
           assert.equal(await messages(tab), session.messages ?? '');
           assert.deepEqual(tab.errors, []);
+          // Nothing from elsewhere; from disk, nothing but the page itself.
           const base = pageAddress(where, server.address).replace(/index\.html$/, '');
-          assert.deepEqual((await tab.requests()).filter((url) => !url.startsWith(base) && !url.startsWith('data:')), []);
+          const requests = (await tab.requests()).filter((url) => !url.startsWith('data:'));
+          assert.deepEqual(requests.filter((url) => !url.startsWith(base)), []);
+          if (where === 'from disk')
+            assert.deepEqual(requests.filter((url) => url !== pageAddress(where, server.address, session.address ?? '')), []);
         }));
 
-    test('the input line is named by the prompt, and a new run starts from the button', () =>
+    test('the input line is named by the prompt, and a new run starts from the button', bounded, () =>
       withPage(pageAddress('served', server.address), async (tab) => {
         await until(() => transcript(tab), order, 'opening');
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
@@ -263,7 +268,7 @@ for (const engine of engines) {
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
       }));
 
-    test('--explain ticked or not is kept in the address, for a link to hand out', () =>
+    test('--explain ticked or not is kept in the address, for a link to hand out', bounded, () =>
       withPage(pageAddress('served', server.address), async (tab) => {
         await until(() => transcript(tab), order, 'opening');
         for (const search of ['?explain', '']) {
@@ -278,7 +283,7 @@ for (const engine of engines) {
     // while the other lines still wrap at the visible width. Copied, the
     // transcript is the program's text, without a break added by wrapping.
     for (const width of [320, 360])
-      test(`${width} px wide: lines wrap, the drawing's rows stay whole`, (t) =>
+      test(`${width} px wide: lines wrap, the drawing's rows stay whole`, bounded, (t) =>
         withPage(pageAddress('served', server.address, '?explain'), async (tab) => {
           try {
             await tab.viewport(width, 640);
@@ -330,7 +335,7 @@ for (const engine of engines) {
 
     // A phone with its keyboard open: the input line stays on screen after
     // every prompt, the newest output just above it.
-    test('a short screen keeps the input line in view through a 10 by 10', (t) =>
+    test('a short screen keeps the input line in view through a 10 by 10', bounded, (t) =>
       withPage(pageAddress('served', server.address), async (tab) => {
         try {
           await tab.viewport(360, 300);
@@ -362,7 +367,7 @@ for (const engine of engines) {
     // Served, the page installs and keeps its files: after one visit it opens
     // and runs with the host gone. Back online, a page changed on the host
     // shows at the next load.
-    test('offline after one visit, and a change on the host shown at the next load', async () => {
+    test('offline after one visit, and a change on the host shown at the next load', bounded, async () => {
       const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
       await cp(folder, copy, { recursive: true });
       let host = await serve(copy);
@@ -406,7 +411,7 @@ for (const engine of engines) {
 
     // A host that fails to give the service worker or the manifest leaves a
     // page that works as from disk.
-    test('a failing service worker or manifest never breaks the page', async () => {
+    test('a failing service worker or manifest never breaks the page', bounded, async () => {
       const host = await serve(folder, ['sw.js', 'manifest.webmanifest']);
       try {
         await withPage(host.address, async (tab) => {
