@@ -10,6 +10,7 @@
 //    paste event is dispatched with the text, as the clipboard hands it over;
 //  - a window narrower than MiniBrowser's toolbar: WebKit's narrow screens
 //    are a frame of that size holding the page, opened again in it;
+//  - a colour scheme other than the browser's own asked for: only chromium's;
 //  - the requests and uncaught errors of a page: WebKit's classic WebDriver
 //    tells neither, so its requests are the page's own resource timing, and
 //    its errors go unseen.
@@ -56,6 +57,7 @@ function dispatchPaste(text) {
 //   press(key)                a key by name, with modifiers: 'Enter', 'Control+KeyD'
 //   paste(text)               pastes text into the focused element
 //   viewport(width, height)   the size of the page's viewport, in CSS pixels
+//   scheme(name)              the colour scheme the page is asked for: light, dark
 //   requests()                the URLs the page asked for
 //   errors                    its uncaught errors
 class Puppeteer {
@@ -85,6 +87,14 @@ class Puppeteer {
         else await tab.press('Control+KeyV');
       },
       viewport: (width, height) => page.setViewport({ width, height }),
+      scheme: async (name) => {
+        if (await page.evaluate((name) => matchMedia(`(prefers-color-scheme: ${name})`).matches, name)) return;
+        try {
+          await page.emulateMediaFeatures([{ name: 'prefers-color-scheme', value: name }]);
+        } catch (error) {
+          throw new Unsupported(`${this.name} here cannot ask for a colour scheme: ${error.message}`);
+        }
+      },
       requests: () => tab.seen,
       close: () => context.close(),
     };
@@ -222,6 +232,10 @@ class WebKit {
         const framed = await evaluate(() => [innerWidth, innerHeight]);
         if (framed[0] !== width || framed[1] !== height)
           throw new Unsupported(`a frame gives a page ${framed[0]} by ${framed[1]} pixels`);
+      },
+      scheme: async (name) => {
+        if (!await evaluate((name) => matchMedia(`(prefers-color-scheme: ${name})`).matches, name))
+          throw new Unsupported('WebDriver cannot ask WebKit for a colour scheme');
       },
       requests: () => evaluate(() => [location.href,
         ...performance.getEntriesByType('resource').map((entry) => entry.name)]),

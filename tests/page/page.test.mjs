@@ -10,7 +10,10 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath, pathToFileURL } from 'node:url';
+import { createRequire } from 'node:module';
 import { engines, launch, Unsupported } from './engines.mjs';
+
+const axe = createRequire(import.meta.url)('axe-core');
 
 const folder = path.resolve(
   process.env.DIAGONALA_PAGE || fileURLToPath(new URL('../../build-web', import.meta.url)));
@@ -408,6 +411,31 @@ for (const engine of engines) {
         await rm(copy, { recursive: true, force: true });
       }
     });
+
+    // Nothing that axe-core finds wanting for people who use a screen reader,
+    // a keyboard or a magnifier, in either colour scheme: at the start,
+    // after a refusal and at the end.
+    for (const scheme of ['light', 'dark'])
+      test(`accessible in the ${scheme} scheme`, bounded, (t) =>
+        withPage(pageAddress('served', server.address), async (tab) => {
+          try {
+            await tab.scheme(scheme);
+          } catch (error) {
+            if (error instanceof Unsupported) return t.skip(error.message);
+            throw error;
+          }
+          await tab.evaluate((source) => { (0, eval)(source); }, axe.source);
+          const wanting = () => tab.evaluate(() => axe.run(document).then((result) =>
+            result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)));
+          await until(() => transcript(tab), order, 'opening');
+          assert.deepEqual(await wanting(), [], 'at the start');
+          await take(tab, { type: 'x\n' });
+          await until(() => messages(tab), 'diagonala: ordinul: nu este un numar intreg: x\n', 'the refusal');
+          assert.deepEqual(await wanting(), [], 'after a refusal');
+          await take(tab, { type: '0\n' });
+          await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+          assert.deepEqual(await wanting(), [], 'at the end');
+        }));
 
     // A host that fails to give the service worker or the manifest leaves a
     // page that works as from disk.
