@@ -268,9 +268,11 @@
     start();
   });
   again.addEventListener('click', start);
-  window.addEventListener('resize', () => {
-    if (run && run.waiting) fitLine();
-  });
+  // A phone's keyboard opening, or the phone turned, changes the room.
+  for (const viewport of [window, window.visualViewport].filter(Boolean))
+    viewport.addEventListener('resize', () => {
+      if (run && run.waiting) fitLine();
+    });
 
   // Served from a host, the page can be installed and works offline after
   // one visit (sw.js keeps its files). From disk there is nothing to

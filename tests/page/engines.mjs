@@ -124,13 +124,13 @@ const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class WebKit {
   static async start() {
-    const children = [];
+    const webkit = new WebKit();
     const environment = { ...process.env };
     if (!environment.DISPLAY) {
       // An X server of its own, which says its display's number once ready.
       const display = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
                             { stdio: ['ignore', 'ignore', 'ignore', 'pipe'] });
-      children.push(display);
+      webkit.display = display;
       const number = await new Promise((resolve, reject) => {
         let said = '';
         display.stdio[3].on('data', (data) => {
@@ -141,33 +141,45 @@ class WebKit {
       });
       environment.DISPLAY = `:${number}`;
     }
+    webkit.environment = environment;
+    await webkit.startDriver();
+    return webkit;
+  }
+
+  constructor() {
+    this.name = 'webkit';
+  }
+
+  // The driver in a process group of its own, with the browsers it starts.
+  async startDriver() {
     const port = await freePort();
-    const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env: environment, stdio: 'ignore' });
-    children.push(driver);
-    const webkit = new WebKit(`http://127.0.0.1:${port}`, children);
+    this.driver = spawn('WebKitWebDriver', [`--port=${port}`],
+                        { env: this.environment, stdio: 'ignore', detached: true });
+    this.address = `http://127.0.0.1:${port}`;
     for (let tries = 0; ; tries++) {
       try {
-        if ((await webkit.call('GET', '/status')).ready !== undefined) break;
+        if ((await this.call('GET', '/status')).ready !== undefined) return;
       } catch (error) {
         if (tries > 100) throw error;
         await pause(50);
       }
     }
-    return webkit;
   }
 
-  constructor(address, children) {
-    this.name = 'webkit';
-    this.address = address;
-    this.children = children;
+  stopDriver() {
+    try {
+      process.kill(-this.driver.pid, 'SIGKILL');
+    } catch {
+      // gone already
+    }
   }
 
-  async call(method, path, body) {
-    // A browser that stops answering fails the test rather than hangs it.
+  // A browser that stops answering fails the test rather than hangs it.
+  async call(method, path, body, patience = 60000) {
     let response;
     try {
       response = await fetch(this.address + path, {
-        method, headers: { 'Content-Type': 'application/json' }, signal: AbortSignal.timeout(60000),
+        method, headers: { 'Content-Type': 'application/json' }, signal: AbortSignal.timeout(patience),
         body: body === undefined ? undefined : JSON.stringify(body),
       });
     } catch (error) {
@@ -178,10 +190,24 @@ class WebKit {
     return value;
   }
 
+  // Now and then MiniBrowser starts but never takes up its session, and the
+  // driver waits for it for good: the driver is then started afresh.
+  async newSession(capabilities) {
+    for (let tries = 1; ; tries++) {
+      try {
+        return await this.call('POST', '/session', capabilities, 20000);
+      } catch (error) {
+        if (tries === 3) throw error;
+        this.stopDriver();
+        await this.startDriver();
+      }
+    }
+  }
+
   async open() {
     const binary = ['webkit2gtk-4.1', 'webkit2gtk-4.0'].map(
       (dir) => `/usr/lib/x86_64-linux-gnu/${dir}/MiniBrowser`).find(existsSync);
-    const { sessionId } = await this.call('POST', '/session', {
+    const { sessionId } = await this.newSession({
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
         binary: process.env.MINIBROWSER || binary, args: ['--automation'] } } },
     });
@@ -245,7 +271,8 @@ class WebKit {
   }
 
   async close() {
-    for (const child of this.children.reverse()) child.kill();
+    this.stopDriver();
+    this.display?.kill();
   }
 }
 

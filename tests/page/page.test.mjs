@@ -357,7 +357,8 @@ for (const engine of engines) {
                                r.right <= innerWidth + 0.5;
           return shown(line) && shown(newest);
         });
-        assert.equal(await inView(), true, 'at the first prompt');
+        // The page answers the change of size as it comes.
+        await until(inView, true, 'at the first prompt');
         await take(tab, { type: '10\n' });
         for (let r = 1; r <= 10; r++) {
           await until(() => transcript(tab).then((text) => text.endsWith(`a[${r}][1]=`)), true, `row ${r}`);
