@@ -284,11 +284,15 @@
       link.href = href;
       document.head.appendChild(link);
     }
-    try {
-      navigator.serviceWorker?.register('sw.js').catch(() => {});
-    } catch (e) {
-      // no service workers here
-    }
+    // Once the page has loaded, so that keeping its files takes nothing
+    // from its first prompt.
+    window.addEventListener('load', () => {
+      try {
+        navigator.serviceWorker?.register('sw.js').catch(() => {});
+      } catch (e) {
+        // no service workers here
+      }
+    });
   }
 
   start();
