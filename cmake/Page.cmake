@@ -40,12 +40,13 @@ endif()
 
 # The page: web/index.html with web/page.js and the program inside it.
 set(program ${PROJECT_BINARY_DIR}/program)
-set(page ${PROJECT_BINARY_DIR}/index.html)
+set(pageFiles index.html)
 set(copyWasm "")
 if(NOT DIAGONALA_SINGLE_FILE)
-  list(APPEND page ${PROJECT_BINARY_DIR}/diagonala.wasm)
+  list(APPEND pageFiles diagonala.wasm)
   set(copyWasm COMMAND ${CMAKE_COMMAND} -E copy ${program}/diagonala.wasm ${PROJECT_BINARY_DIR})
 endif()
+list(TRANSFORM pageFiles PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE page)
 add_custom_command(
   OUTPUT ${page}
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page.js ${program}/page.js
@@ -56,10 +57,16 @@ add_custom_command(
   COMMENT "Making the page, one file")
 add_custom_target(page ALL DEPENDS ${page})
 
-# What a host serves beside it, so that the page installs and works offline
-# (sw.js keeps the files); from disk none of it is needed.
-foreach(file sw.js manifest.webmanifest icon-180.png icon-192.png icon-512.png)
+# What a host serves beside it, so that the page installs and works offline;
+# from disk none of it is needed. The service worker keeps all the files.
+set(served manifest.webmanifest icon-180.png icon-192.png icon-512.png)
+foreach(file IN LISTS served)
   configure_file(web/${file} ${file} COPYONLY)
-  list(APPEND page ${PROJECT_BINARY_DIR}/${file})
 endforeach()
-install(FILES ${page} DESTINATION .)
+list(JOIN pageFiles "', '" SERVED)
+list(JOIN served "', '" besides)
+set(SERVED "'${SERVED}', '${besides}'")
+configure_file(web/sw.js sw.js @ONLY)
+list(APPEND served sw.js)
+list(TRANSFORM served PREPEND ${PROJECT_BINARY_DIR}/)
+install(FILES ${page} ${served} DESTINATION .)

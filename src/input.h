@@ -60,7 +60,7 @@ class Input
     char block[4096];
     const char *next = nullptr, *end = nullptr;
     bool ended = false, failed = false;
-    bool midLine = false; // moreAfterPrompt() gave part of a line, not its end
+    bool lineUnfinished = false; // moreAfterPrompt() gave part of a line, not its end
 };
 
 // Standard input as this system gives it for the run.

@@ -46,13 +46,13 @@ long Input::moreAfterPrompt(const char *&bytes, bool betweenAnswers)
 {
     // The rest of a line longer than one read is no new line: its prompt
     // stands in front of it already.
-    if (betweenAnswers && !midLine && output::terminal()) {
+    if (betweenAnswers && !lineUnfinished && output::terminal()) {
         output::startLine();
         output::prompt(prompt);
     }
     long got = Input::more(bytes, betweenAnswers);
-    midLine = got > 0 && bytes[got - 1] != '\n';
-    output::moved(got > 0 && !midLine);
+    lineUnfinished = got > 0 && bytes[got - 1] != '\n';
+    output::moved(got > 0 && !lineUnfinished);
     return got;
 }
 

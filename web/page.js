@@ -56,10 +56,10 @@
   }
 
   function show(text, style) {
+    const coloured = /\b(green|red)\b/.test(style);
     for (const part of text.split(/(\n)/)) {
       if (!part) continue;
       if (part === '\n') row = null;
-      const coloured = /\b(green|red)\b/.test(style);
       piece(part !== '\n' && (row || coloured) ? rowBox() : transcript, part, style);
     }
   }

@@ -9,8 +9,9 @@
 'use strict';
 
 const kept = 'diagonala';
-const files = ['./', 'index.html', 'manifest.webmanifest', 'icon-180.png', 'icon-192.png',
-               'icon-512.png'];
+// The page's files, as the build made them (a diagonala.wasm among them
+// when the program is not inside index.html).
+const files = ['./', @SERVED@];
 const patience = 4000; // ms: how long a slow network is waited for, when a copy is kept
 
 self.addEventListener('install', (event) => {

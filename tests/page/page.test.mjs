@@ -6,6 +6,7 @@
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { createServer } from 'node:http';
+import { existsSync } from 'node:fs';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -19,6 +20,10 @@ const folder = path.resolve(
   process.env.DIAGONALA_PAGE || fileURLToPath(new URL('../../build-web', import.meta.url)));
 const patience = 10000; // ms
 const bounded = { timeout: 120000 }; // a test whose browser hangs fails
+// A page built with its WebAssembly apart (-DDIAGONALA_SINGLE_FILE=OFF)
+// cannot load it from disk, only served.
+const servedOnly = existsSync(path.join(folder, 'diagonala.wasm')) &&
+  'its WebAssembly stands apart, which a page opened from disk cannot load';
 
 const order = 'Matricea patratica de ordin ';
 const allOne = 'Toate elementele de pe DP au valoarea 1\n';
@@ -232,7 +237,7 @@ for (const engine of engines) {
 
     for (const session of sessions)
       for (const where of ['served', 'from disk'])
-        test(`${session.name}, ${where}`, bounded, () => withPage(pageAddress(where, server.address, session.address), async (tab) => {
+        test(`${session.name}, ${where}`, { ...bounded, skip: where === 'from disk' && servedOnly }, () => withPage(pageAddress(where, server.address, session.address), async (tab) => {
           let expected = '';
           for (const [step, shown, line] of session.steps) {
             await take(tab, step);
