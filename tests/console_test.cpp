@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <poll.h>
 #include <regex>
 #include <string>
@@ -214,6 +215,21 @@ class Dialogue : public testing::Test
         }
         close(out[1]);
         reading = out[0];
+    }
+
+    // Typed at a terminal, which also shows standard error, while standard
+    // output goes to the file `path`.
+    void startInTerminalWithOutputTo(const char *path)
+    {
+        pid = forkpty(&typing, nullptr, nullptr, nullptr);
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            int out = open(path, O_WRONLY);
+            if (out < 0 || dup2(out, 1) < 0)
+                _exit(127);
+            exec();
+        }
+        reading = typing;
     }
 
     void startWithPipes()
@@ -672,6 +688,15 @@ INSTANTIATE_TEST_SUITE_P(
                              {"\n", "\na[1][1]=", lookedAtOnceWaiting},
                              {"1\n", "1\n" + allOne + noneZero}},
                             0},
+                    // The rest of a refused line is dropped only as far as
+                    // the terminal has passed it on: the message and the
+                    // prompt show at once, with no wait for more.
+                    Session{"RefusedWordThenEndOfInput",
+                            {{"", order},
+                             {"x " + eof,
+                              "x \ndiagonala: ordinul: nu este un numar intreg: x\n" + order},
+                             {"1 1\n", "1 1\n" + allOne + noneZero}},
+                            0},
                     Session{"LastAnswerEndedByEndOfInput",
                             {{"", order},
                              {"1\n", "1\na[1][1]="},
@@ -912,6 +937,27 @@ TEST_F(Dialogue, PipedInputOnATerminalEndsLinesCleanly)
         EXPECT_EQ(exitStatus(), input.find('.') == std::string::npos ? 0 : 1);
         stop();
     }
+}
+
+// Typed at a terminal, with standard output on a full disk: a refusal is
+// told once, as is the end of input that ends the run; the output's failure
+// adds nothing to a run that fails already.
+TEST_F(Dialogue, TypedRefusalWithOutputFailingIsToldOnce)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "this system has no /dev/full to write to";
+    startInTerminalWithOutputTo("/dev/full");
+    const std::string expected = "x\ndiagonala: ordinul: nu este un numar intreg: x\n"
+                                 "diagonala: ordinul: lipseste, intrarea s-a terminat\n";
+    ASSERT_TRUE(type("x\n"));
+    ASSERT_TRUE(showsExactly(expected.substr(0, expected.find('\n', 2) + 1))) << screen;
+    ASSERT_TRUE(type(eof));
+    ASSERT_TRUE(showsExactly(expected)) << screen;
+    EXPECT_EQ(exitStatus(), 1);
+    std::string more;
+    while (readMore(Clock::now() + std::chrono::milliseconds(100), more))
+        screen += more;
+    EXPECT_EQ(screen, expected);
 }
 
 // Typed at a terminal, written to a file or pipe, which a script may read:

@@ -203,6 +203,127 @@ TEST(Output, ReaderGoneEndsItAsItEndsCat)
     EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
 
+// A refused answer's message follows the prompts already written, as both
+// streams read on one screen or in one file.
+TEST(Output, MessageFollowsThePromptsBeforeIt)
+{
+    Result r = run("3\n0 0 x\n", Output::withErrors);
+    EXPECT_EQ(r.out,
+              order + "a[1][1]=a[1][2]=a[1][3]=diagonala: a[1][3]: nu este un numar intreg: x\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// A refusal is reported once, even when standard output fails as well: the
+// run already ends with status 1.
+TEST(Output, RefusalWithOutputFailingIsReportedOnce)
+{
+    if (access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "this system has no /dev/full to write to";
+    Result r = run("x\n", Output::full);
+    EXPECT_EQ(r.err, "diagonala: ordinul: nu este un numar intreg: x\n");
+    EXPECT_EQ(r.status, 1);
+}
+
+// The system failing the program on purpose: strace makes one of its calls
+// fail, or come back short, and the run must still keep its promises.
+const std::string orderThree = "3 0 0 1 0 1 0 1 0 0";
+
+// Which call of `call` (counted from 1) is the run's first on descriptor
+// `fd`: a dynamically linked program's loader reads and writes before it.
+int firstCallOn(const std::string &call, int fd, const std::string &input)
+{
+    std::string calls;
+    runWithFaults(input, {"trace=" + call}, &calls);
+    std::istringstream lines(calls);
+    int count = 0;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(call + "(", 0) == 0) {
+            count++;
+            if (line.rfind(call + "(" + std::to_string(fd) + ",", 0) == 0)
+                return count;
+        }
+    return 0;
+}
+
+struct Fault {
+    const char *name;
+    std::string input, call;
+    int fd;
+    std::string fault; // as strace's inject= takes it, less the call and when
+    int times;         // how many of the calls in a row, from the first on fd
+    std::string out;
+    int status;
+    std::string err;
+};
+
+void PrintTo(const Fault &f, std::ostream *os)
+{
+    *os << f.name;
+}
+
+class Faults : public testing::TestWithParam<Fault>
+{
+  protected:
+    void SetUp() override
+    {
+        if (std::string why = whyNoFaults(); !why.empty())
+            GTEST_SKIP() << why;
+    }
+};
+
+TEST_P(Faults, KeepThePromise)
+{
+    const Fault &f = GetParam();
+    int first = firstCallOn(f.call, f.fd, f.input);
+    ASSERT_GT(first, 0) << "no " << f.call << " on descriptor " << f.fd;
+    std::string when = std::to_string(first) + ".." + std::to_string(first + f.times - 1);
+    Result r = runWithFaults(f.input, {"inject=" + f.call + ":" + f.fault + ":when=" + when});
+    EXPECT_EQ(r.out, f.out);
+    EXPECT_EQ(r.err, f.err);
+    EXPECT_EQ(r.status, f.status);
+}
+
+const std::string whole = prompts(3) + allOne + allZero;
+INSTANTIATE_TEST_SUITE_P(
+    Injected, Faults,
+    testing::Values(
+        // A signal that interrupts a call is no failure: it is made again.
+        Fault{"InterruptedWrite", orderThree, "write", 1, "error=EINTR", 1, whole, 0, ""},
+        Fault{"InterruptedWrites", orderThree, "write", 1, "error=EINTR", 3, whole, 0, ""},
+        Fault{"InterruptedRead", "1 1", "read", 0, "error=EINTR", 1,
+              order + "a[1][1]=" + allOne + noneZero, 0, ""},
+        // strace answers in place of the call, which writes nothing: the bytes
+        // it says were written are missing, and the rest follows once, from
+        // where the short writes stopped.
+        Fault{"ShortWrites", orderThree, "write", 1, "retval=1", 3, whole.substr(3), 0, ""},
+        Fault{"ShortWrite", orderThree, "write", 1, "retval=40", 1, whole.substr(40), 0, ""},
+        // A write that failed stays failed: nothing is written after it, and
+        // the run says so once.
+        Fault{"FailedWrite", orderThree, "write", 1, "error=EIO", 1, "", 1,
+              "diagonala: iesirea standard nu a putut fi scrisa\n"},
+        Fault{"FailedRead", orderThree, "read", 0, "error=EIO", 1, order, 1,
+              "diagonala: intrarea standard nu a putut fi citita\n"}),
+    [](const testing::TestParamInfo<Fault> &info) { return std::string(info.param.name); });
+
+// What is written gathers and goes out in as few writes as the dialogue
+// allows: piped, each verdict line is flushed, and nothing before.
+TEST(Output, PipedRunWritesOnceForEachVerdict)
+{
+    if (std::string why = whyNoFaults(); !why.empty())
+        GTEST_SKIP() << why;
+    for (const std::string &input : {orderThree, orderThree + "\n"}) {
+        std::string calls;
+        Result r = runWithFaults(input, {"trace=write"}, &calls);
+        EXPECT_EQ(r.out, whole);
+        std::istringstream lines(calls);
+        std::vector<std::string> writes;
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("write(1,", 0) == 0)
+                writes.push_back(line);
+        EXPECT_EQ(writes.size(), 2u) << calls;
+    }
+}
+
 // Input that cannot be read is no end of input: the run ends at once, with
 // its own message, and never waits or retries.
 TEST(Input, UnreadableEndsWithStatusOne)

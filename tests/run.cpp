@@ -75,8 +75,14 @@ bool programEdits()
 #endif
 }
 
-Result run(const std::string &input, Output output, const std::vector<std::string> &args,
-           Input source)
+namespace
+{
+
+// Starts `words` with `input` piped in, as run() describes; with `ownGroup`
+// in a process group of its own, which is ended with it, so that nothing it
+// started (a traced program whose tracer was stopped) outlives the run.
+Result start(std::vector<std::string> words, const std::string &input, Output output, Input source,
+             bool ownGroup)
 {
     // The whole input is in the pipe before the program starts, as when a
     // script pipes a file in; it must fit in the pipe's buffer.
@@ -89,7 +95,6 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
     if (!out || !err)
         throw std::runtime_error("cannot make temporary files");
 
-    std::vector<std::string> words = command(args);
     std::vector<char *> argv;
     for (std::string &word : words)
         argv.push_back(word.data());
@@ -99,7 +104,9 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
     if (pid < 0)
         throw std::runtime_error("cannot start the program");
     if (pid == 0) {
-        if (output == Output::captured)
+        if (ownGroup)
+            setpgid(0, 0);
+        if (output == Output::captured || output == Output::withErrors)
             place(fileno(out), 1);
         else if (output == Output::full)
             place(open("/dev/full", O_WRONLY), 1);
@@ -109,10 +116,9 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
                 _exit(127);
             place(gone[1], 1);
             signal(SIGPIPE, SIG_DFL); // as a shell leaves it
-        }
-        else
+        } else
             place(open("/dev/null", O_RDONLY), 1);
-        place(fileno(err), 2);
+        place(output == Output::withErrors ? 1 : fileno(err), 2);
         if (source == Input::piped)
             place(in[0], 0);
         else if (source == Input::directory)
@@ -125,8 +131,57 @@ Result run(const std::string &input, Output output, const std::vector<std::strin
     }
     close(in[0]);
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
+    if (ownGroup) {
+        // strace outlives the alarm: the whole group is killed after as
+        // long, so that a program that hangs under it fails (status 137).
+        for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited++) {
+            if (waited == 3000)
+                kill(-pid, SIGKILL);
+            usleep(10000);
+        }
+        kill(-pid, SIGKILL);
+    } else if (waitpid(pid, &status, 0) != pid)
         throw std::runtime_error("cannot wait for the program");
     return {contents(out), contents(err),
             WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+}
+
+} // namespace
+
+Result run(const std::string &input, Output output, const std::vector<std::string> &args,
+           Input source)
+{
+    return start(command(args), input, output, source, false);
+}
+
+Result runWithFaults(const std::string &input, const std::vector<std::string> &faults,
+                     std::string *calls, Output output)
+{
+    char path[] = "/tmp/diagonala-calls-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd < 0)
+        throw std::runtime_error("cannot make a temporary file");
+    close(fd);
+    // strace leaves the program's exit status as it was, and dies of the
+    // signal that ended it.
+    std::vector<std::string> words = {"strace", "-qq", "-o", path};
+    for (const std::string &fault : faults)
+        words.insert(words.end(), {"-e", fault});
+    words.push_back(program());
+    Result r = start(words, input, output, Input::piped, true);
+    if (calls) {
+        FILE *file = std::fopen(path, "r");
+        *calls = file ? contents(file) : "";
+    }
+    unlink(path);
+    return r;
+}
+
+std::string whyNoFaults()
+{
+    if (std::getenv("DIAGONALA_WRAPPER"))
+        return "the program runs under another program, whose system calls strace would see";
+    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
+        return "strace is missing, or this system does not let it trace (ptrace)";
+    return "";
 }

@@ -14,8 +14,9 @@ struct Result {
 // for reading only: writing fails as on a closed one, and no file that a
 // preloaded library opens (libfaketime does) can take its place.
 // `readerGone` is a pipe whose reading end is closed, as when `| head` has
-// ended.
-enum class Output { captured, full, unwritable, readerGone };
+// ended. `withErrors` is one file for standard output and standard error,
+// as `2>&1` makes it: `out` then holds both, in the order they were written.
+enum class Output { captured, full, unwritable, readerGone, withErrors };
 
 // Where the program's standard input comes from: the given text in a pipe, a
 // directory (reading fails with EISDIR), or a descriptor open for writing
@@ -25,8 +26,8 @@ enum class Input { piped, directory, writeOnly };
 
 // Runs the program with `input` piped to its standard input and `args` on its
 // command line. A run that takes more than 30 seconds is ended by SIGALRM
-// (status 142), so that a program that hangs fails instead of blocking. The environment may change
-// what runs:
+// (status 142; under strace, by SIGKILL: 137), so that a program that hangs
+// fails instead of blocking. The environment may change what runs:
 //   DIAGONALA_WRAPPER  a command to run it under (for instance "valgrind -q"),
 //                      whose own reports then show in `err`;
 //   DIAGONALA_PROGRAM  another build of it; one whose name ends in .exe is a
@@ -36,6 +37,18 @@ enum class Input { piped, directory, writeOnly };
 //                      lines at a terminal (with libedit, or on Windows).
 Result run(const std::string &input, Output output = Output::captured,
            const std::vector<std::string> &args = {}, Input source = Input::piped);
+
+// Runs the program as run() does, under strace with `faults` (its -e
+// options, such as "inject=write:error=EINTR:when=1"), which make chosen
+// system calls fail or come back short on purpose; `calls` gets strace's
+// account of the calls it traced (-e trace=...). Whatever the run starts
+// ends with it.
+Result runWithFaults(const std::string &input, const std::vector<std::string> &faults,
+                     std::string *calls = nullptr, Output output = Output::captured);
+
+// Why faults cannot be injected here (no strace, ptrace not allowed, the
+// program under another program such as wine), or "" when they can.
+std::string whyNoFaults();
 
 // The program's path: the one built beside the tests, or DIAGONALA_PROGRAM.
 std::string program();
