@@ -163,8 +163,9 @@ Result runWithFaults(const std::string &input, const std::vector<std::string> &f
         throw std::runtime_error("cannot make a temporary file");
     close(fd);
     // strace leaves the program's exit status as it was, and dies of the
-    // signal that ended it.
-    std::vector<std::string> words = {"strace", "-qq", "-o", path};
+    // signal that ended it. LeakSanitizer cannot work under a tracer.
+    std::vector<std::string> words = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o",
+                                      path};
     for (const std::string &fault : faults)
         words.insert(words.end(), {"-e", fault});
     words.push_back(program());
