@@ -52,7 +52,10 @@ class Input
     virtual void taken(char) {}
 
     bool holds() const { return next < end; }
-    void dropHeld() { next = end; }
+
+    // Drops what is held, the rest of a line longer than one read too: the
+    // room has shown that line whole, so the cursor is at a line's start.
+    void dropHeld();
 
     std::string prompt; // of the question being asked
 

@@ -56,6 +56,15 @@ long Input::moreAfterPrompt(const char *&bytes, bool betweenAnswers)
     return got;
 }
 
+void Input::dropHeld()
+{
+    next = end;
+    if (lineUnfinished) {
+        lineUnfinished = false;
+        output::moved(true);
+    }
+}
+
 Input &pipedInput()
 {
     static Input input;

@@ -183,6 +183,19 @@ const sessions = [
     status: 0,
   },
   {
+    // What followed the refused word is dropped, and the line was shown
+    // whole: the message starts the next line, the question its own.
+    name: 'a refused line longer than one read is asked again after its prompt',
+    steps: [
+      [{ type: '' }, order],
+      [{ paste: `x${' '.repeat(5000)}1\n` },
+       `x${' '.repeat(5000)}1\ndiagonala: ordinul: nu este un numar intreg: x\n` + order],
+      [{ type: '0\n' }, '0\n' + noneOne + noneZero],
+    ],
+    messages: 'diagonala: ordinul: nu este un numar intreg: x\n',
+    status: 0,
+  },
+  {
     name: '?explain draws the matrix in colour',
     address: '?explain',
     steps: [
