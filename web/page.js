@@ -14,14 +14,19 @@
   const end = document.getElementById('end');
   const status = document.getElementById('status');
   const again = document.getElementById('again');
+  const share = document.getElementById('share');
+  const shared = document.getElementById('shared');
 
   let run = null; // the run under way; each run is a fresh program
 
   // Appends text in a style ('' for none) to the transcript. A line that
-  // holds colour is a row of the drawing: it goes whole into a box of its
-  // own, which never wraps, while every other line wraps at the terminal's
-  // width. The text stays the program's, byte for byte: nothing is added.
+  // holds colour is a row of the drawing: rows that follow one another go
+  // whole into one box, which never wraps and scrolls sideways by itself
+  // when wider than the terminal, while every other line wraps at the
+  // terminal's width. The text stays the program's, byte for byte: nothing
+  // is added.
   let row = null; // the box of the drawing's row being shown, if any
+  let drawing = null; // the box of the drawing's rows, the last one shown
 
   function piece(parent, text, style) {
     const last = parent.lastChild;
@@ -36,12 +41,14 @@
   }
 
   // The box for the current line's row, which takes along the line's plain
-  // text shown so far (the blanks in front of the first number).
+  // text shown so far (the blanks in front of the first number). A row
+  // right under the drawing's last row joins its box, the line break between
+  // them too.
   function rowBox() {
     if (row) return row;
     row = document.createElement('span');
     row.className = 'row';
-    const last = transcript.lastChild;
+    let last = transcript.lastChild;
     if (last && last.className === '') {
       const text = last.textContent;
       const start = text.lastIndexOf('\n') + 1;
@@ -51,7 +58,16 @@
         else last.remove();
       }
     }
-    transcript.appendChild(row);
+    last = transcript.lastChild;
+    if (drawing && last?.textContent === '\n' && last.previousSibling === drawing) {
+      last.remove();
+      piece(drawing, '\n', '');
+    } else {
+      drawing = document.createElement('span');
+      drawing.className = 'drawing';
+      transcript.appendChild(drawing);
+    }
+    drawing.appendChild(row);
     return row;
   }
 
@@ -157,19 +173,21 @@
   }
 
   // What the program reads next, at most `most` bytes: the rest of a long
-  // line, or the oldest line sent, shown after its prompt as the program
-  // takes it; null at the end of input. Waits for the person if need be.
+  // line, or the next of the link's answers, or else the oldest line sent,
+  // shown after its prompt as the program takes it; null at the end of
+  // input. Waits for the person if need be.
   function nextLine(thisRun, most) {
     if (thisRun !== run) return new Promise(() => {}); // a run given up
     showOutput(thisRun);
     if (!thisRun.rest) {
-      if (thisRun.sent.length === 0) {
+      if (thisRun.linked.length === 0 && thisRun.sent.length === 0) {
         line.setAttribute('aria-label', currentPrompt() || 'răspuns');
         fitLine();
         return new Promise((resolve) => { thisRun.waiting = { resolve, most }; });
       }
-      const text = thisRun.sent.shift();
+      const text = thisRun.linked.length > 0 ? thisRun.linked.shift() : thisRun.sent.shift();
       if (text === null) return Promise.resolve(null);
+      thisRun.read.push(text);
       show(text + '\n', 'typed');
       if (text.trim()) thisRun.answered.push(text);
       thisRun.at = thisRun.answered.length;
@@ -182,6 +200,7 @@
   }
 
   // After a refused answer: what was typed or pasted after it goes unseen.
+  // A link's answers stay: each answers a question, the one asked again too.
   function dropTypedAhead(thisRun) {
     if (thisRun !== run) return;
     thisRun.sent = [];
@@ -195,18 +214,25 @@
     thisRun.over = true;
     line.hidden = true;
     status.textContent = `Programul s-a încheiat cu codul de ieșire ${code}.`;
+    shared.textContent = '';
     end.hidden = false;
-    again.focus();
+    // The focus rests on the end itself, which a screen reader reads out: a
+    // stray Enter or Space presses nothing there, and Tab reaches the buttons.
+    end.focus({ preventScroll: true });
     end.scrollIntoView({ block: 'nearest' });
   }
 
-  function start() {
+  // `linked`: the answers that the page's address carries, given one at a
+  // time as the program asks.
+  function start(linked = []) {
     const thisRun = run = {
-      sent: [], rest: null, waiting: null, output: [], over: false,
+      sent: [], linked: [...linked], rest: null, waiting: null, output: [], over: false,
+      read: [], explain: explain.checked, // every line the program read, for a link
       answered: [], at: 0, draft: '', // lines answered, for Up and Down
     };
     transcript.textContent = '';
     row = null;
+    drawing = null;
     end.hidden = true;
     line.hidden = false;
     line.value = '';
@@ -257,17 +283,63 @@
     for (const complete of lines) send(complete);
   });
 
-  // --explain, also as the address ?explain, which a teacher can link to.
-  explain.checked = new URLSearchParams(location.search).has('explain');
-  explain.addEventListener('change', () => {
+  // The address of a run that starts empty: ?explain stays, a link's
+  // answers go, so that a reload does not replay them.
+  function startEmpty() {
     try {
       history.replaceState(null, '', explain.checked ? '?explain' : location.pathname);
     } catch (e) {
       // some browsers keep a page opened from disk at its address
     }
     start();
-  });
-  again.addEventListener('click', start);
+  }
+
+  // The address that replays a run: every line the program read, refused
+  // ones too, in order, and --explain when ticked.
+  function linkTo(thisRun) {
+    const url = new URL(location.href);
+    url.hash = '';
+    url.search = (thisRun.explain ? '?explain&' : '?') + 'in=' + encodeURIComponent(thisRun.read.join('\n'));
+    return url.href;
+  }
+
+  // On a phone (Web Share), the share sheet: the run's text, and its link
+  // when served. Elsewhere the clipboard: a served page's link, or from disk
+  // the run's text, since a file's address means nothing to anyone else.
+  async function shareRun() {
+    const thisRun = run;
+    const served = /^https?:$/.test(location.protocol);
+    const log = transcript.textContent;
+    const text = log + (log.endsWith('\n') ? '' : '\n') + status.textContent;
+    const link = served ? linkTo(thisRun) : null;
+    if (navigator.share) {
+      try {
+        await navigator.share(served ? { title: document.title, text, url: link } : { title: document.title, text });
+        return;
+      } catch (error) {
+        if (error.name === 'AbortError') return; // the person changed their mind
+      }
+    }
+    let said;
+    try {
+      await navigator.clipboard.writeText(served ? link : text);
+      said = served ? 'Linkul rulării a fost copiat.' : 'Textul rulării a fost copiat.';
+    } catch (error) {
+      said = 'Nu s-a putut copia.';
+    }
+    if (thisRun === run) shared.textContent = said;
+  }
+
+  // --explain, also as the address ?explain, which a teacher can link to;
+  // ?in= carries the answers of a run, one a line.
+  // A plus sign in an answer is a sign, as typed, not a blank.
+  const address = new URLSearchParams(location.search.replace(/\+/g, '%2B'));
+  explain.checked = address.has('explain');
+  const linked = (address.get('in') ?? '').split(/\r\n|\r|\n/);
+  if (linked[linked.length - 1] === '') linked.pop(); // a last line break ends the last line
+  explain.addEventListener('change', startEmpty);
+  again.addEventListener('click', startEmpty);
+  share.addEventListener('click', shareRun);
   // A phone's keyboard opening, or the phone turned, changes the room.
   for (const viewport of [window, window.visualViewport].filter(Boolean))
     viewport.addEventListener('resize', () => {
@@ -295,5 +367,5 @@
     });
   }
 
-  start();
+  start(linked);
 })();

@@ -35,14 +35,22 @@ const noneZero = 'Restul elementelor sunt diferite de 0\n';
 const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}.`;
 
 // Serves `root` on localhost, as a static host does, at `port` if given;
-// `broken` names files that the host fails to give. close() stops it,
-// connections and all.
-async function serve(root, broken = [], port = 0) {
+// `broken` names files that the host fails to give. With `cleanAddresses`
+// it sends index.html on to ./ (as Cloudflare Pages does). fail(status)
+// makes it answer every request with that error from then on, as in an
+// outage or behind a captive portal. close() stops it, connections and all.
+async function serve(root, { broken = [], port = 0, cleanAddresses = false } = {}) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
-  const server = createServer(async (request, response) => {
-    const name = decodeURIComponent(new URL(request.url, 'http://x').pathname).slice(1) || 'index.html';
+  let failing = 0;
+  // A link's answers may make an address of hundreds of kilobytes.
+  const server = createServer({ maxHeaderSize: 1 << 20 }, async (request, response) => {
+    const url = new URL(request.url, 'http://x');
+    if (failing) return response.writeHead(failing, { 'Content-Type': 'text/html' }).end('<h1>Indisponibil</h1>');
+    if (cleanAddresses && url.pathname.endsWith('/index.html'))
+      return response.writeHead(308, { Location: url.pathname.slice(0, -'index.html'.length) + url.search }).end();
+    const name = decodeURIComponent(url.pathname).slice(1) || 'index.html';
     try {
       if (broken.includes(name)) throw new Error('broken');
       const body = await readFile(path.join(root, path.normalize(name)));
@@ -56,6 +64,7 @@ async function serve(root, broken = [], port = 0) {
   return {
     port: server.address().port,
     address: `http://127.0.0.1:${server.address().port}/`,
+    fail: (status) => { failing = status; },
     close: () => new Promise((resolve) => {
       server.close(resolve);
       server.closeAllConnections();
@@ -153,7 +162,8 @@ const sessions = [
       [{ type: '' }, order],
       [{ type: '<b>3</b>\n' }, '<b>3</b>\ndiagonala: ordinul: nu este un numar intreg: <b>3</b>\n' + order],
       [{ type: '3\n' }, '3\na[1][1]='],
-      [{ paste: '1 x 0\n0 1 0\n1 0 0\n' }, '1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]=', ''],
+      // The paste's last line, still in the input, goes with the rest.
+      [{ paste: '1 x 0\n0 1 0\n1 0 0' }, '1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]=', ''],
       [{ type: '0 0\n' }, '0 0\na[2][1]='],
       [{ paste: '0 1 0\n1 0 0' }, '0 1 0\na[3][1]=', '1 0 0'],
       [{ type: '\n' }, '1 0 0\n' + someOne + someZero],
@@ -204,6 +214,59 @@ const sessions = [
        '3\na[1][1]=1 0 1\na[2][1]=5 1 0\na[3][1]=2 0 0\n 1  0 [1]\n 5 [1] 0\n[2] 0  0\n' + someOne + someZero],
     ],
     colours: { 4: ' r  g .G.', 5: ' r .G. g', 6: '.R. g  g' },
+    status: 0,
+  },
+  // A link's answers, one a line, as if typed one after another; a refused
+  // line costs only its answer, and the next line answers the question
+  // asked again.
+  {
+    name: 'a link answered to its verdicts',
+    address: '?in=3%0A0%200%201%0A0%201%200%0A1%200%200',
+    steps: [[{ type: '' }, order + '3\na[1][1]=0 0 1\na[2][1]=0 1 0\na[3][1]=1 0 0\n' + allOne + allZero]],
+    status: 0,
+  },
+  {
+    name: 'a link with explain and a refused line',
+    address: '?explain&in=2%0A1%20x%200%0A5%20+1%0A7',
+    steps: [[{ type: '' }, order + '2\na[1][1]=1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
+                           'a[1][2]=5 +1\na[2][2]=7\n 1 [5]\n[1] 7\n' + someOne + noneZero]],
+    colours: { 5: ' r .R.', 6: '.G. r' },
+    messages: 'diagonala: a[1][2]: nu este un numar intreg: x\n',
+    status: 0,
+  },
+  {
+    name: 'a link that stops early, the person typing on',
+    address: '?in=2%0A1%201%0A',
+    steps: [
+      [{ type: '' }, order + '2\na[1][1]=1 1\na[2][1]='],
+      [{ type: '0 1\n' }, '0 1\n' + someOne + noneZero],
+    ],
+    status: 0,
+  },
+  {
+    name: 'a link of markup, escapes that do not decode and a lone %, run as typed',
+    address: '?in=%3Cb%3E1%3C/b%3E%0A%E0%A4%A%0A%%0A1%0A1%0Aleft%20over',
+    steps: [[{ type: '' }, order + '<b>1</b>\ndiagonala: ordinul: nu este un numar intreg: <b>1</b>\n' +
+                           order + '\ufffd%A\ndiagonala: ordinul: nu este un numar intreg: ???%A\n' +
+                           order + '%\ndiagonala: ordinul: nu este un numar intreg: %\n' +
+                           order + '1\na[1][1]=1\n' + allOne + noneZero]],
+    messages: 'diagonala: ordinul: nu este un numar intreg: <b>1</b>\n' +
+              'diagonala: ordinul: nu este un numar intreg: ???%A\n' +
+              'diagonala: ordinul: nu este un numar intreg: %\n',
+    status: 0,
+  },
+  {
+    name: 'a link of 300 KB',
+    address: `?in=${'7'.repeat(300000)}%0A0`,
+    steps: [[{ type: '' }, order + '7'.repeat(300000) + '\ndiagonala: ordinul: prea mare (cel mult 10): ' +
+                           '7'.repeat(32) + '...\n' + order + '0\n' + noneOne + noneZero]],
+    messages: `diagonala: ordinul: prea mare (cel mult 10): ${'7'.repeat(32)}...\n`,
+    status: 0,
+  },
+  {
+    name: 'a link with no answers',
+    address: '?in=',
+    steps: [[{ type: '' }, order], [{ type: '1\n1\n' }, '1\na[1][1]=1\n' + allOne + noneZero]],
     status: 0,
   },
   {
@@ -259,6 +322,8 @@ for (const engine of engines) {
           }
           await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
           assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), ended(session.status));
+          assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('line')).display), 'none',
+                       'the input after the end');
           for (const [row, map] of Object.entries(session.colours ?? {}))
             assert.equal(await colours(tab, Number(row)), map, `colours of line ${row}`);
           // Text, never markup: what was typed and written shows as it is.
@@ -270,24 +335,118 @@ for (const engine of engines) {
           const base = pageAddress(where, server.address).replace(/index\.html$/, '');
           const requests = (await tab.requests()).filter((url) => !url.startsWith('data:'));
           assert.deepEqual(requests.filter((url) => !url.startsWith(base)), []);
-          if (where === 'from disk')
-            assert.deepEqual(requests.filter((url) => url !== pageAddress(where, server.address, session.address ?? '')), []);
+          if (where === 'from disk') {
+            assert.deepEqual(requests.filter((url) => url.replace(/\?.*/, '') !== pageAddress(where, server.address)), []);
+            // Nothing to install from disk: no manifest, no service worker.
+            assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]') === null), true);
+          }
         }));
 
-    test('the input line is named by the prompt, and a new run starts from the button', bounded, () =>
-      withPage(pageAddress('served', server.address), async (tab) => {
-        await until(() => transcript(tab), order, 'opening');
+    // A finished run is never lost to a stray key: the focus rests on the
+    // end's status, where Enter and Space press nothing; Tab reaches the
+    // button, and a new run starts from it.
+    test('the input line is named by the prompt; after the end a stray key keeps the run, the button starts again', bounded, () =>
+      withPage(pageAddress('served', server.address, '?in=2'), async (tab) => {
+        await until(() => transcript(tab), order + '2\na[1][1]=', 'the link');
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
-        assert.equal(await tab.evaluate(() => document.getElementById('line').getAttribute('aria-label')), order.trim());
-        await take(tab, { type: '1\n' });
-        await until(() => transcript(tab), order + '1\na[1][1]=', 'the order');
         assert.equal(await tab.evaluate(() => document.getElementById('line').getAttribute('aria-label')), 'a[1][1]=');
-        await take(tab, { type: '1\n' });
-        await until(() => tab.evaluate(() => document.activeElement.id), 'again', 'the end');
+        await take(tab, { type: '1 0 0 1\n' });
+        const run = order + '2\na[1][1]=1 0 0 1\n' + noneOne + noneZero;
+        await until(() => transcript(tab), run, 'the run');
+        await until(() => tab.evaluate(() => document.activeElement.id), 'end', 'the end');
+        for (const key of ['Enter', 'Space', 'Enter'])
+          await tab.press(key);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await transcript(tab), run, 'after Enter and Space');
+        await tab.press('Tab');
+        assert.equal(await tab.evaluate(() => document.activeElement.id), 'again');
         await tab.press('Enter');
         await until(() => transcript(tab), order, 'starting again');
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
+        // The link's answers are not replayed by a reload.
+        assert.equal(await tab.evaluate(() => location.search), '');
       }));
+
+    // A phone keyboard or an input method composing a word: its Enter ends
+    // the composition, and sends nothing. The input stands after the prompt.
+    test('Enter while composing sends nothing; the input stands after its prompt', bounded, () =>
+      withPage(pageAddress('served', server.address), async (tab) => {
+        await until(() => transcript(tab), order, 'opening');
+        const placed = await tab.evaluate(() => {
+          const line = document.getElementById('line').getBoundingClientRect();
+          const range = document.createRange();
+          range.selectNodeContents(document.getElementById('transcript'));
+          const rects = [...range.getClientRects()];
+          const prompt = rects[rects.length - 1];
+          return Math.abs((line.top + line.bottom) / 2 - (prompt.top + prompt.bottom) / 2) < prompt.height / 2 &&
+                 line.left >= prompt.right - 1;
+        });
+        assert.equal(placed, true, 'the input on the prompt\'s line, after it');
+        await take(tab, { type: '1' });
+        await tab.evaluate(() => document.getElementById('line').dispatchEvent(new KeyboardEvent('keydown',
+          { key: 'Enter', isComposing: true, bubbles: true, cancelable: true })));
+        await new Promise((resolve) => setTimeout(resolve, 200));
+        assert.equal(await transcript(tab), order);
+        assert.equal(await lineValue(tab), '1');
+        await take(tab, { type: '\n' });
+        await until(() => transcript(tab), order + '1\na[1][1]=', 'Enter once composed');
+      }));
+
+    // A run shared: the share sheet (Web Share, stubbed) gets the title, the
+    // run's text and, served, the link that replays it; without Web Share
+    // the clipboard (stubbed) gets that link, or from disk the run's text,
+    // and the page says which. Opened, the link shows the same run.
+    for (const where of ['served', 'from disk'])
+      test(`a run shared, ${where}, and its link opened`, { ...bounded, skip: where === 'from disk' && servedOnly }, () =>
+        withPage(pageAddress(where, server.address, '?explain'), async (tab) => {
+          const served = where === 'served';
+          const ends = (tail) => () => transcript(tab).then((text) => text.endsWith(tail));
+          await until(() => transcript(tab), order, 'opening');
+          for (const [typed, next] of [['2\n', 'a[1][1]='], ['1 x 7\n', 'a[1][2]='], ['0\n', 'a[2][1]='], ['0 0\n', someZero]]) {
+            await take(tab, { type: typed });
+            await until(ends(next), true, `after ${typed}`);
+          }
+          await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+          const run = await transcript(tab);
+          assert.equal(run, order + '2\na[1][1]=1 x 7\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
+                            'a[1][2]=0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero);
+          const text = run + ended(0);
+
+          await tab.evaluate(() => {
+            window.copied = [];
+            Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
+            Object.defineProperty(navigator, 'clipboard', {
+              value: { writeText: async (text) => { window.copied.push(text); } }, configurable: true });
+          });
+          await tab.evaluate(() => document.getElementById('share').click());
+          await until(() => tab.evaluate(() => document.getElementById('shared').textContent),
+                      served ? 'Linkul rulării a fost copiat.' : 'Textul rulării a fost copiat.', 'what the page says');
+          const [copied, ...more] = await tab.evaluate(() => window.copied);
+          assert.deepEqual(more, []);
+          if (served) assert.equal(copied.startsWith(pageAddress(where, server.address, '?explain&in=')), true, copied);
+          else assert.equal(copied, text);
+
+          await tab.evaluate(() => {
+            window.shared = [];
+            Object.defineProperty(navigator, 'share', {
+              value: async (data) => { window.shared.push(data); }, configurable: true });
+          });
+          await tab.evaluate(() => document.getElementById('share').click());
+          await until(() => tab.evaluate(() => window.shared.length), 1, 'the share sheet');
+          const [data] = await tab.evaluate(() => window.shared);
+          assert.deepEqual(data, { title: await tab.evaluate(() => document.title), text, ...(served ? { url: copied } : {}) });
+
+          if (served) {
+            const fresh = await browser.open();
+            try {
+              await fresh.goto(copied);
+              await until(() => transcript(fresh), run, 'the link opened in a fresh page');
+              assert.equal(await fresh.evaluate(() => document.getElementById('explain').checked), true);
+            } finally {
+              await fresh.close();
+            }
+          }
+        }));
 
     test('--explain ticked or not is kept in the address, for a link to hand out', bounded, () =>
       withPage(pageAddress('served', server.address), async (tab) => {
@@ -325,6 +484,18 @@ for (const engine of engines) {
             const right = box.left + terminal.clientLeft + terminal.clientWidth + 0.5;
             const lineHeight = parseFloat(getComputedStyle(terminal).lineHeight);
             const rows = [...log.querySelectorAll('.row')];
+            const drawings = log.querySelectorAll('.drawing');
+            const drawing = drawings[0];
+            // Single-spaced: each row a line below the one before.
+            const tops = rows.map((r) => r.getBoundingClientRect().top);
+            const spacing = tops.slice(1).map((top, i) => top - tops[i]);
+            // Scrolled to its end, the drawing moves alone: the verdicts stay.
+            drawing.scrollLeft = drawing.scrollWidth;
+            const verdicts = document.createRange();
+            verdicts.setStart(log.lastChild.firstChild, 0);
+            verdicts.setEnd(log.lastChild.firstChild, log.lastChild.firstChild.length);
+            const verdictsInView = [...verdicts.getClientRects()].every((r) => r.left >= box.left && r.right <= right);
+            const shade = getComputedStyle(drawing).backgroundImage.includes('gradient');
             // Every line but the drawing's, each as the text nodes it spans.
             const spill = [];
             const walk = document.createTreeWalker(log, NodeFilter.SHOW_TEXT);
@@ -339,8 +510,14 @@ for (const engine of engines) {
             const copied = getSelection().toString();
             getSelection().removeAllRanges();
             return {
+              drawings: drawings.length,
+              singleSpaced: spacing.every((d) => d > 0.5 * lineHeight && d < 1.5 * lineHeight),
+              drawingScrolls: drawing.scrollWidth > drawing.clientWidth && drawing.scrollLeft > 0,
+              verdictsInView,
+              shade,
               rows: rows.length,
-              rowsWhole: rows.every((r) => r.getClientRects().length === 1 &&
+              // Each on one line, however many boxes its pieces make.
+              rowsWhole: rows.every((r) => new Set([...r.getClientRects()].map((b) => Math.round(b.top))).size === 1 &&
                                            r.getBoundingClientRect().height < 1.5 * lineHeight),
               spill,
               // A selection's text may lose the line break at its very end.
@@ -349,8 +526,9 @@ for (const engine of engines) {
               terminalScrolls: terminal.scrollWidth > terminal.clientWidth,
             };
           });
-          assert.deepEqual(layout, { rows: 10, rowsWhole: true, spill: [], copied: true,
-                                     pageOverflows: false, terminalScrolls: true });
+          assert.deepEqual(layout, { drawings: 1, singleSpaced: true, drawingScrolls: true, verdictsInView: true,
+                                     shade: true, rows: 10, rowsWhole: true, spill: [], copied: true,
+                                     pageOverflows: false, terminalScrolls: false });
           assert.match(await transcript(tab), /diagonala: a\[1\]\[1\]: nu este un numar intreg: x\n/);
         }));
 
@@ -410,10 +588,12 @@ for (const engine of engines) {
         await until(() => transcript(tab), order, 'opening offline');
         await take(tab, { type: '1\n1\n' });
         await until(() => transcript(tab), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'a run offline');
+        await tab.goto(address + '?in=1%0A0');
+        await until(() => transcript(tab), order + '1\na[1][1]=0\n' + noneOne + noneZero, 'a link offline');
 
         const page = path.join(copy, 'index.html');
         await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
-        host = await serve(copy, [], port);
+        host = await serve(copy, { port });
         await tab.goto(address);
         await until(heading, 'diagonala 2', 'the change, back online');
         await until(() => transcript(tab), order, 'opening the changed page');
@@ -428,6 +608,37 @@ for (const engine of engines) {
         await tab.close();
         await host?.close();
         await rm(copy, { recursive: true, force: true });
+      }
+    });
+
+    // Hosts as they are: one that sends index.html on to ./ for clean
+    // addresses, and one that starts failing (an outage, a captive portal)
+    // once the page is kept. After one visit every address of the page
+    // loads and runs, online and offline, and the kept copy answers for a
+    // host in trouble.
+    test('a host that redirects index.html, then fails, then is gone', bounded, async () => {
+      let host = await serve(folder, { cleanAddresses: true });
+      const tab = await browser.open();
+      const runs = async (address, what) => {
+        await tab.goto(address);
+        await until(() => transcript(tab), order, `opening ${what}`);
+        await take(tab, { type: '1\n1\n' });
+        await until(() => transcript(tab).then((text) => text.endsWith(allOne + noneZero)), true, `a run, ${what}`);
+      };
+      const base = host.address;
+      try {
+        await tab.goto(base + 'index.html');
+        await until(() => tab.evaluate(() => navigator.serviceWorker.ready.then(() => true)), true,
+                    'the service worker ready');
+        for (const page of ['index.html', 'index.html?explain', '']) await runs(base + page, `${page || './'} online`);
+        host.fail(503);
+        for (const page of ['index.html?explain', '']) await runs(base + page, `${page || './'} with the host failing`);
+        await host.close();
+        host = null;
+        for (const page of ['index.html', 'index.html?explain', '']) await runs(base + page, `${page || './'} offline`);
+      } finally {
+        await tab.close();
+        await host?.close();
       }
     });
 
@@ -459,7 +670,7 @@ for (const engine of engines) {
     // A host that fails to give the service worker or the manifest leaves a
     // page that works as from disk.
     test('a failing service worker or manifest never breaks the page', bounded, async () => {
-      const host = await serve(folder, ['sw.js', 'manifest.webmanifest']);
+      const host = await serve(folder, { broken: ['sw.js', 'manifest.webmanifest'] });
       try {
         await withPage(host.address, async (tab) => {
           await until(() => transcript(tab), order, 'opening');
