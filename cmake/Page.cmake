@@ -22,11 +22,18 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # compiled before it can ask anything, so it is built for size.
 set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
 list(JOIN waiting "','" waiting)
-target_compile_options(diagonala PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
-target_link_options(diagonala PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
-                    "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
-                    -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
-                    $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE> $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+function(build_for_the_page target)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/instantiate.js)
+  # The program throws nothing and asks no type at run time: a throw from
+  # the C++ library would abort here anyway, so neither is built in.
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
+                      "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
+                      -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
+                      --pre-js ${PROJECT_SOURCE_DIR}/web/instantiate.js
+                      $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE> $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+endfunction()
+build_for_the_page(diagonala)
 
 # Debian's emscripten links with the JavaScript modules that Debian installs
 # (acorn, in /usr/share/nodejs), which a node from elsewhere does not search.
@@ -70,3 +77,18 @@ configure_file(web/sw.js sw.js @ONLY)
 list(APPEND served sw.js)
 list(TRANSFORM served PREPEND ${PROJECT_BINARY_DIR}/)
 install(FILES ${page} ${served} DESTINATION .)
+
+# What the toolchain itself costs, for bench/page: the same page, built the
+# same way, around a program that only writes the first prompt
+# (build-web/floor/index.html; cmake --build build-web --target floor).
+add_executable(floor EXCLUDE_FROM_ALL bench/floor.cpp)
+build_for_the_page(floor)
+set_target_properties(floor PROPERTIES OUTPUT_NAME diagonala RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/floor)
+add_custom_command(
+  TARGET floor POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_BINARY_DIR}/floor/page.js
+  COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/web/index.html -DFOLDER=${PROJECT_BINARY_DIR}/floor
+          -DOUT=${PROJECT_BINARY_DIR}/floor/index.html -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake)
+if(nodePath)
+  set_property(TARGET floor PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
+endif()

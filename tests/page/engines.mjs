@@ -108,7 +108,7 @@ class Puppeteer {
   }
 }
 
-const keys = { Enter: '\uE007', ArrowUp: '\uE013', ArrowDown: '\uE015', Backspace: '\uE003', Tab: '\uE004', Space: '\uE00D',
+const keys = { Enter: '\uE007', ArrowUp: '\uE013', ArrowDown: '\uE015', Backspace: '\uE003', Tab: '\uE004',
                Control: '\uE009', Shift: '\uE008' };
 
 function freePort() {

@@ -354,8 +354,9 @@ for (const engine of engines) {
         const run = order + '2\na[1][1]=1 0 0 1\n' + noneOne + noneZero;
         await until(() => transcript(tab), run, 'the run');
         await until(() => tab.evaluate(() => document.activeElement.id), 'end', 'the end');
-        for (const key of ['Enter', 'Space', 'Enter'])
-          await tab.press(key);
+        await tab.press('Enter');
+        await tab.type(' '); // Space
+        await tab.press('Enter');
         await new Promise((resolve) => setTimeout(resolve, 300));
         assert.equal(await transcript(tab), run, 'after Enter and Space');
         await tab.press('Tab');
