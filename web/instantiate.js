@@ -5,7 +5,8 @@
 // place instead. A program apart (diagonala.wasm) is compiled as it streams.
 Module.instantiateWasm = (imports, received) => {
   const done = (result) => received(result.instance, result.module);
-  const bytes = tryParseAsDataURI(wasmBinaryFile);
+  // Only a glue with its WebAssembly inside has the decoder.
+  const bytes = typeof tryParseAsDataURI === 'function' ? tryParseAsDataURI(wasmBinaryFile) : null;
   (bytes
     ? WebAssembly.instantiate(bytes, imports)
     : WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, { credentials: 'same-origin' }), imports)
