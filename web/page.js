@@ -26,7 +26,6 @@
   // terminal's width. The text stays the program's, byte for byte: nothing
   // is added.
   let row = null; // the box of the drawing's row being shown, if any
-  let drawing = null; // the box of the drawing's rows, the last one shown
 
   function piece(parent, text, style) {
     const last = parent.lastChild;
@@ -59,7 +58,8 @@
       }
     }
     last = transcript.lastChild;
-    if (drawing && last?.textContent === '\n' && last.previousSibling === drawing) {
+    let drawing = last?.textContent === '\n' ? last.previousSibling : null;
+    if (drawing?.className === 'drawing') {
       last.remove();
       piece(drawing, '\n', '');
     } else {
@@ -227,12 +227,11 @@
   function start(linked = []) {
     const thisRun = run = {
       sent: [], linked: [...linked], rest: null, waiting: null, output: [], over: false,
-      read: [], explain: explain.checked, // every line the program read, for a link
+      read: [], // every line the program read, for a link
       answered: [], at: 0, draft: '', // lines answered, for Up and Down
     };
     transcript.textContent = '';
     row = null;
-    drawing = null;
     end.hidden = true;
     line.hidden = false;
     line.value = '';
@@ -295,11 +294,11 @@
   }
 
   // The address that replays a run: every line the program read, refused
-  // ones too, in order, and --explain when ticked.
+  // ones too, in order, and --explain when ticked (ticking it starts a run).
   function linkTo(thisRun) {
     const url = new URL(location.href);
     url.hash = '';
-    url.search = (thisRun.explain ? '?explain&' : '?') + 'in=' + encodeURIComponent(thisRun.read.join('\n'));
+    url.search = (explain.checked ? '?explain&' : '?') + 'in=' + encodeURIComponent(thisRun.read.join('\n'));
     return url.href;
   }
 
