@@ -277,7 +277,21 @@ TEST_P(Faults, KeepThePromise)
     int first = firstCallOn(f.call, f.fd, f.input);
     ASSERT_GT(first, 0) << "no " << f.call << " on descriptor " << f.fd;
     std::string when = std::to_string(first) + ".." + std::to_string(first + f.times - 1);
-    Result r = runWithFaults(f.input, {"inject=" + f.call + ":" + f.fault + ":when=" + when});
+    std::string calls;
+    Result r = runWithFaults(
+        f.input, {"trace=" + f.call, "inject=" + f.call + ":" + f.fault + ":when=" + when}, &calls);
+    // Every fault went to the call meant, as many as meant.
+    std::istringstream lines(calls);
+    int injected = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("(INJECTED)") != std::string::npos) {
+            injected++;
+            ASSERT_EQ(line.rfind(f.call + "(" + std::to_string(f.fd) + ",", 0), 0u)
+                << "the fault went to another call:\n"
+                << calls;
+        }
+    }
+    ASSERT_EQ(injected, f.times) << calls;
     EXPECT_EQ(r.out, f.out);
     EXPECT_EQ(r.err, f.err);
     EXPECT_EQ(r.status, f.status);

@@ -163,9 +163,12 @@ Result runWithFaults(const std::string &input, const std::vector<std::string> &f
         throw std::runtime_error("cannot make a temporary file");
     close(fd);
     // strace leaves the program's exit status as it was, and dies of the
-    // signal that ended it. LeakSanitizer cannot work under a tracer.
-    std::vector<std::string> words = {"env", "ASAN_OPTIONS=detect_leaks=0", "strace", "-qq", "-o",
-                                      path};
+    // signal that ended it. LeakSanitizer cannot work under a tracer. With
+    // addresses not randomised, a run makes the same calls every time (a
+    // sanitizer reads its memory map in as many reads as the map is long),
+    // so that a call counted in one run is the same call in the next.
+    std::vector<std::string> words = {
+        "env", "ASAN_OPTIONS=detect_leaks=0", "setarch", "-R", "strace", "-qq", "-o", path};
     for (const std::string &fault : faults)
         words.insert(words.end(), {"-e", fault});
     words.push_back(program());
@@ -182,7 +185,8 @@ std::string whyNoFaults()
 {
     if (std::getenv("DIAGONALA_WRAPPER"))
         return "the program runs under another program, whose system calls strace would see";
-    if (std::system("strace -o /dev/null true >/dev/null 2>&1") != 0)
-        return "strace is missing, or this system does not let it trace (ptrace)";
+    if (std::system("setarch -R strace -o /dev/null true >/dev/null 2>&1") != 0)
+        return "strace or setarch is missing, or this system does not let them trace (ptrace) "
+               "or keep addresses in place";
     return "";
 }
