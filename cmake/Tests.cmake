@@ -1,8 +1,23 @@
 # The tests drive the program through POSIX pipes and pseudo-terminals, and
 # read what a terminal shows through libvterm's screen model.
 option(DIAGONALA_TESTS "Build the tests" ON)
+# A Windows build gets one test, of what Windows reads of its program (the
+# version information, the manifest, the icon), read back with pefile.
 if(DIAGONALA_TESTS AND WIN32)
-  message(STATUS "The tests need a POSIX system: they are not built for Windows")
+  message(STATUS "The tests need a POSIX system: only the Windows resources are tested")
+  find_program(DIAGONALA_PYTHON NAMES python3 python)
+  if(DIAGONALA_PYTHON)
+    execute_process(COMMAND ${DIAGONALA_PYTHON} -c "import pefile" RESULT_VARIABLE noPefile
+                    OUTPUT_QUIET ERROR_QUIET)
+  endif()
+  if(DIAGONALA_PYTHON AND NOT noPefile)
+    enable_testing()
+    add_test(NAME WindowsResources
+             COMMAND ${DIAGONALA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/windows_resources.py
+                     $<TARGET_FILE:diagonala> ${PROJECT_VERSION})
+  else()
+    message(STATUS "pefile not found for ${DIAGONALA_PYTHON} (Debian: python3-pefile, for /usr/bin/python3, which -DDIAGONALA_PYTHON=/usr/bin/python3 picks): the resources are not tested")
+  endif()
 elseif(DIAGONALA_TESTS)
   find_package(GTest)
   find_package(PkgConfig QUIET)
