@@ -1,8 +1,46 @@
 # Makes the page one file: each <script src="NAME"></script> of the page
 # becomes a <script> holding NAME's text, so that the page opens alone from
-# disk and loads in one request. Run with cmake -P:
-#   -DPAGE=the page, -DFOLDER=where its scripts are, -DOUT=the file made.
+# disk and loads in one request. Then writes the page's policy: its
+# Content-Security-Policy allows exactly the scripts and the style that the
+# page now holds, by their SHA-256, in place of @SCRIPTS@ and @STYLES@.
+# With HEADERS, the same policy goes into a _headers file too, which some
+# static hosts (Netlify, Cloudflare Pages) read to send it as an HTTP header.
+# Run with cmake -P:
+#   -DPAGE=the page, -DFOLDER=where its scripts are, -DOUT=the file made,
+#   -DHEADERS=the _headers file made (if wanted).
+
+# The SHA-256 of TEXT, as a policy names it: 'sha256-' and the digest in
+# base64.
+function(policy_hash text out)
+  string(SHA256 hex "${text}")
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  set(encoded "")
+  # 32 bytes: ten groups of three bytes, four characters each, then the
+  # last two bytes as three characters and a '='.
+  foreach(at RANGE 0 60 6)
+    string(SUBSTRING "${hex}" ${at} 6 group)
+    string(LENGTH "${group}" length)
+    if(length EQUAL 4)
+      math(EXPR value "0x${group} << 8")
+      set(characters 3)
+    else()
+      math(EXPR value "0x${group}")
+      set(characters 4)
+    endif()
+    foreach(shift 18 12 6 0)
+      if(characters GREATER 0)
+        math(EXPR index "(${value} >> ${shift}) & 63")
+        string(SUBSTRING "${alphabet}" ${index} 1 character)
+        string(APPEND encoded "${character}")
+        math(EXPR characters "${characters} - 1")
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "'sha256-${encoded}='" PARENT_SCOPE)
+endfunction()
+
 file(READ "${PAGE}" html)
+set(scripts "")
 string(REGEX MATCHALL "<script src=\"[^\"]+\"></script>" tags "${html}")
 foreach(tag IN LISTS tags)
   string(REGEX REPLACE "^<script src=\"([^\"]+)\".*" "\\1" name "${tag}")
@@ -17,5 +55,36 @@ foreach(tag IN LISTS tags)
     endif()
   endforeach()
   string(REPLACE "${tag}" "<script>\n${script}\n</script>" html "${html}")
+  policy_hash("\n${script}\n" hash)
+  list(APPEND scripts "${hash}")
 endforeach()
+
+# The page's one style sheet.
+string(FIND "${html}" "<style>" start)
+string(FIND "${html}" "</style>" end)
+if(start EQUAL -1 OR end EQUAL -1)
+  message(FATAL_ERROR "${PAGE} has no <style>")
+endif()
+math(EXPR start "${start} + 7")
+math(EXPR length "${end} - ${start}")
+string(SUBSTRING "${html}" ${start} ${length} style)
+policy_hash("${style}" styles)
+
+list(JOIN scripts " " scripts)
+foreach(placeholder SCRIPTS STYLES)
+  string(FIND "${html}" "@${placeholder}@" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${PAGE}'s policy has no @${placeholder}@")
+  endif()
+endforeach()
+string(REPLACE "@SCRIPTS@" "${scripts}" html "${html}")
+string(REPLACE "@STYLES@" "${styles}" html "${html}")
 file(WRITE "${OUT}" "${html}")
+
+if(HEADERS)
+  string(REGEX MATCH "http-equiv=\"Content-Security-Policy\" content=\"([^\"]+)\"" policy "${html}")
+  file(WRITE "${HEADERS}" "# The page's Content-Security-Policy, which it also carries itself, for\n"
+                          "# hosts that read this file (Netlify, Cloudflare Pages) to send as a header.\n"
+                          "/\n  Content-Security-Policy: ${CMAKE_MATCH_1}\n"
+                          "/index.html\n  Content-Security-Policy: ${CMAKE_MATCH_1}\n")
+endif()

@@ -19,7 +19,8 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # emscripten warns that their names match nothing. What the program
 # writes goes straight to the page, so no file system is built in, and it
 # allocates little, so the small allocator does. The page is fetched and
-# compiled before it can ask anything, so it is built for size.
+# compiled before it can ask anything, so it is built for size. Nothing in
+# the glue runs code from a string, which the page's policy forbids.
 set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
 list(JOIN waiting "','" waiting)
 function(build_for_the_page target)
@@ -29,7 +30,7 @@ function(build_for_the_page target)
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti $<$<NOT:$<CONFIG:Debug>>:-Oz>)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
                       "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
-                      -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc
+                      -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0
                       --pre-js ${PROJECT_SOURCE_DIR}/web/instantiate.js
                       $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE> $<$<NOT:$<CONFIG:Debug>>:-Oz>)
 endfunction()
@@ -55,10 +56,11 @@ if(NOT DIAGONALA_SINGLE_FILE)
 endif()
 list(TRANSFORM pageFiles PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE page)
 add_custom_command(
-  OUTPUT ${page}
+  OUTPUT ${page} ${PROJECT_BINARY_DIR}/_headers
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page.js ${program}/page.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/web/index.html -DFOLDER=${program}
-          -DOUT=${PROJECT_BINARY_DIR}/index.html -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake
+          -DOUT=${PROJECT_BINARY_DIR}/index.html -DHEADERS=${PROJECT_BINARY_DIR}/_headers
+          -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake
   ${copyWasm}
   DEPENDS diagonala web/index.html web/page.js cmake/InlineScripts.cmake
   COMMENT "Making the page, one file")
@@ -76,7 +78,7 @@ set(SERVED "'${SERVED}', '${besides}'")
 configure_file(web/sw.js sw.js @ONLY)
 list(APPEND served sw.js)
 list(TRANSFORM served PREPEND ${PROJECT_BINARY_DIR}/)
-install(FILES ${page} ${served} DESTINATION .)
+install(FILES ${page} ${served} ${PROJECT_BINARY_DIR}/_headers DESTINATION .)
 
 # What the toolchain itself costs, for bench/page: the same page, built the
 # same way, around a program that only writes the first prompt

@@ -345,6 +345,17 @@
       if (run && run.waiting) fitLine();
     });
 
+  // Where the browser enforces Trusted Types (the page's policy asks for
+  // them), a script's address is handed over only through this, the page's
+  // one policy, which knows one address: the service worker's.
+  const policy = window.trustedTypes?.createPolicy('diagonala', {
+    createScriptURL: (address) => {
+      if (address !== 'sw.js') throw new TypeError(`not a script of this page: ${address}`);
+      return address;
+    },
+  });
+  const scriptAddress = (address) => (policy ? policy.createScriptURL(address) : address);
+
   // Served from a host, the page can be installed and works offline after
   // one visit (sw.js keeps its files). From disk there is nothing to
   // install, and a failed registration leaves the page as it is there.
@@ -359,7 +370,7 @@
     // from its first prompt.
     window.addEventListener('load', () => {
       try {
-        navigator.serviceWorker?.register('sw.js').catch(() => {});
+        navigator.serviceWorker?.register(scriptAddress('sw.js')).catch(() => {});
       } catch (e) {
         // no service workers here
       }

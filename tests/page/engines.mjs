@@ -13,7 +13,11 @@
 //  - a colour scheme other than the browser's own asked for: only chromium's;
 //  - the requests and uncaught errors of a page: WebKit's classic WebDriver
 //    tells neither, so its requests are the page's own resource timing, and
-//    its errors go unseen.
+//    its errors go unseen;
+//  - a script of the test's own in a page from its start: WebKit's classic
+//    WebDriver has none, so there the refusals of the page's policy are
+//    watched from the moment the page has loaded (one at its start shows
+//    as a page that does not run).
 import { spawn } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import { createServer } from 'node:net';
@@ -50,9 +54,22 @@ function dispatchPaste(text) {
     new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
 }
 
+// Records what the page's Content-Security-Policy refuses, as it refuses it.
+function watchRefusals() {
+  window.refusals = [];
+  document.addEventListener('securitypolicyviolation',
+                            (event) => window.refusals.push(`${event.violatedDirective} ${event.blockedURI}`));
+}
+
 // A page in a browsing context of its own: nothing kept from another test.
 //   goto(url)                 opens url and waits for it to load
 //   evaluate(fn, ...args)     runs fn in the page, gives its result
+//   inject(source)            runs a script's text in the page, as the test's
+//                             own, which the page's policy does not stop
+//   refusals()                what the page's policy refused, as
+//                             'DIRECTIVE BLOCKED-URI'
+//   refusalsFromTheStart      whether refusals() holds those made as the
+//                             page loaded, or only those made after
 //   type(text)                types the characters of text
 //   press(key)                a key by name, with modifiers: 'Enter', 'Control+KeyD'
 //   paste(text)               pastes text into the focused element
@@ -74,6 +91,9 @@ class Puppeteer {
       seen: [],
       goto: (url) => page.goto(url),
       evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+      inject: (source) => page.evaluate(source),
+      refusals: () => page.evaluate(() => window.refusals),
+      refusalsFromTheStart: true,
       type: (text) => page.keyboard.type(text),
       press: async (key) => {
         const [pressed, ...modifiers] = key.split('+').reverse();
@@ -98,6 +118,7 @@ class Puppeteer {
       requests: () => tab.seen,
       close: () => context.close(),
     };
+    await page.evaluateOnNewDocument(watchRefusals);
     page.on('request', (request) => tab.seen.push(request.url()));
     page.on('pageerror', (error) => tab.errors.push(error.message));
     return tab;
@@ -219,8 +240,14 @@ class WebKit {
       call('POST', '/actions', { actions: [{ type: 'key', id: 'keys', actions }] });
     const tab = {
       errors: [],
-      goto: (url) => call('POST', '/url', { url }),
+      goto: async (url) => {
+        await call('POST', '/url', { url });
+        await evaluate(watchRefusals);
+      },
       evaluate,
+      inject: (source) => call('POST', '/execute/sync', { script: `${source}\n;return null`, args: [] }),
+      refusals: () => evaluate(() => window.refusals),
+      refusalsFromTheStart: false,
       type: (text) => keyActions([...text].flatMap((c) => [{ type: 'keyDown', value: c },
                                                             { type: 'keyUp', value: c }])),
       press: (key) => {
@@ -238,9 +265,17 @@ class WebKit {
         if (got[0] === width && got[1] === height) return;
         // Narrower than the window can be: the page opens again in a frame
         // of that size, which is then the page's viewport.
+        // The frame's holder is a blank page in a window of its own: a blank
+        // page that the page itself led to would keep the page's policy,
+        // which allows no frame.
         const url = await call('GET', '/url');
+        const old = await call('GET', '/window');
+        const { handle } = await call('POST', '/window/new', { type: 'window' });
+        await call('POST', '/window', { handle });
         await call('POST', '/window/rect', { width: width + 200, height: height + 200 });
-        await call('POST', '/url', { url: 'about:blank' });
+        await call('POST', '/window', { handle: old });
+        await call('DELETE', '/window');
+        await call('POST', '/window', { handle });
         await evaluate((url, width, height) => {
           const frame = document.createElement('iframe');
           frame.src = url;

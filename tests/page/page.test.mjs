@@ -36,24 +36,30 @@ const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}
 
 // Serves `root` on localhost, as a static host does, at `port` if given;
 // `broken` names files that the host fails to give. With `cleanAddresses`
-// it sends index.html on to ./ (as Cloudflare Pages does). fail(status)
-// makes it answer every request with that error from then on, as in an
-// outage or behind a captive portal. close() stops it, connections and all.
-async function serve(root, { broken = [], port = 0, cleanAddresses = false } = {}) {
+// it sends index.html on to ./ (as Cloudflare Pages does). `slipIn` is
+// markup that the host adds to the end of the page's body, as a host or a
+// proxy that someone has broken into would. fail(status) makes it answer
+// every request with that error from then on, as in an outage or behind a
+// captive portal. asked() gives the paths asked for. close() stops it,
+// connections and all.
+async function serve(root, { broken = [], port = 0, cleanAddresses = false, slipIn = '' } = {}) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
   let failing = 0;
+  const asked = [];
   // A link's answers may make an address of hundreds of kilobytes.
   const server = createServer({ maxHeaderSize: 1 << 20 }, async (request, response) => {
     const url = new URL(request.url, 'http://x');
+    asked.push(`${request.method} ${url.pathname}`);
     if (failing) return response.writeHead(failing, { 'Content-Type': 'text/html' }).end('<h1>Indisponibil</h1>');
     if (cleanAddresses && url.pathname.endsWith('/index.html'))
       return response.writeHead(308, { Location: url.pathname.slice(0, -'index.html'.length) + url.search }).end();
     const name = decodeURIComponent(url.pathname).slice(1) || 'index.html';
     try {
       if (broken.includes(name)) throw new Error('broken');
-      const body = await readFile(path.join(root, path.normalize(name)));
+      let body = await readFile(path.join(root, path.normalize(name)));
+      if (slipIn && name === 'index.html') body = body.toString().replace('</body>', `${slipIn}</body>`);
       response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/plain' });
       response.end(body);
     } catch {
@@ -65,6 +71,7 @@ async function serve(root, { broken = [], port = 0, cleanAddresses = false } = {
     port: server.address().port,
     address: `http://127.0.0.1:${server.address().port}/`,
     fail: (status) => { failing = status; },
+    asked: () => asked,
     close: () => new Promise((resolve) => {
       server.close(resolve);
       server.closeAllConnections();
@@ -331,6 +338,7 @@ for (const engine of engines) {
             .every((e) => e.tagName === 'SPAN')), true);
           assert.equal(await messages(tab), session.messages ?? '');
           assert.deepEqual(tab.errors, []);
+          assert.deepEqual(await tab.refusals(), [], 'what the page\'s policy refused');
           // Nothing from elsewhere; from disk, nothing but the page itself.
           const base = pageAddress(where, server.address).replace(/index\.html$/, '');
           const requests = (await tab.requests()).filter((url) => !url.startsWith('data:'));
@@ -655,7 +663,7 @@ for (const engine of engines) {
             if (error instanceof Unsupported) return t.skip(error.message);
             throw error;
           }
-          await tab.evaluate((source) => { (0, eval)(source); }, axe.source);
+          await tab.inject(axe.source);
           const wanting = () => tab.evaluate(() => axe.run(document).then((result) =>
             result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target).join(', ')}`)));
           await until(() => transcript(tab), order, 'opening');
@@ -667,6 +675,86 @@ for (const engine of engines) {
           await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
           assert.deepEqual(await wanting(), [], 'at the end');
         }));
+
+    // The page's policy holds when someone slips markup into the page on
+    // its way (a script of its own, one from elsewhere, an inline handler,
+    // a base address, a form), and when a script of the page would run a
+    // string as code or make markup of a string: each is refused, and the
+    // page runs on. Where a browser knows no Trusted Types, the policy's
+    // script rules still refuse what a string of markup would run.
+    test('the page\'s policy refuses what is slipped into it, code and markup from strings', bounded, async () => {
+      const elsewhere = `http://localhost:${server.port}/`; // another origin: a host name, not 127.0.0.1
+      const mark = (what) => `(window.ran = window.ran || []).push('${what}')`;
+      const host = await serve(folder, { slipIn: [
+        `<script>${mark('inline script')}</script>`,
+        `<script src="${elsewhere}elsewhere.js"></script>`,
+        `<img src="missing.png" onerror="${mark('inline handler')}">`,
+        `<base href="${elsewhere}">`,
+        `<form id="slipped" method="post" action="${elsewhere}sent"></form>`,
+      ].join('\n') });
+      try {
+        await withPage(host.address + 'index.html', async (tab) => {
+          await until(() => transcript(tab), order, 'opening');
+          const base = await tab.evaluate(() => document.baseURI);
+          assert.equal(base, host.address + 'index.html', 'the base address');
+          // What a script of the page's would do with a string, later, as
+          // the page's own code runs (not the test's, which the policy does
+          // not stop): each refused with an exception.
+          await tab.evaluate(() => {
+            const mark = (what) => `(window.ran = window.ran || []).push('${what}')`;
+            window.tried = {};
+            setTimeout(() => {
+              const attempts = {
+                eval: () => eval(mark('eval')),
+                Function: () => new Function(mark('Function'))(),
+                setTimeout: () => setTimeout(mark('setTimeout')),
+                innerHTML: () => {
+                  document.body.insertAdjacentElement('beforeend', document.createElement('div')).innerHTML =
+                    `<img src="missing.png" onerror="${mark('innerHTML')}">`;
+                },
+                scriptText: () => {
+                  const script = document.createElement('script');
+                  script.textContent = mark('script text');
+                  document.body.appendChild(script);
+                },
+                scriptSource: () => {
+                  const script = document.createElement('script');
+                  script.src = 'data:text/javascript,' + mark('script source');
+                  document.body.appendChild(script);
+                },
+              };
+              for (const [name, attempt] of Object.entries(attempts)) {
+                try {
+                  attempt();
+                  window.tried[name] = 'done';
+                } catch (error) {
+                  window.tried[name] = error.name;
+                }
+              }
+              document.getElementById('slipped').submit();
+            });
+          });
+          await new Promise((resolve) => setTimeout(resolve, 1000));
+          assert.equal(await tab.evaluate(() => location.href), host.address + 'index.html', 'the form not sent');
+          assert.deepEqual(await tab.evaluate(() => window.ran ?? []), [], 'what ran');
+          const tried = await tab.evaluate(() => window.tried);
+          for (const [name, outcome] of Object.entries(tried))
+            assert.notEqual(outcome, 'done', `${name} was let through`);
+          assert.equal(Object.keys(tried).length, 6);
+          const refused = await tab.refusals();
+          const asLoaded = tab.refusalsFromTheStart ? ['script-src', 'base-uri'] : [];
+          for (const directive of [...asLoaded, 'form-action'])
+            assert.equal(refused.some((refusal) => refusal.startsWith(directive)), true,
+                         `${directive} among ${JSON.stringify(refused)}`);
+          assert.deepEqual(server.asked().filter((request) => /elsewhere|sent/.test(request)), []);
+          // The page still runs.
+          await take(tab, { type: '1\n1\n' });
+          await until(() => transcript(tab), order + '1\na[1][1]=1\n' + allOne + noneZero, 'a run');
+        });
+      } finally {
+        await host.close();
+      }
+    });
 
     // A host that fails to give the service worker or the manifest leaves a
     // page that works as from disk.
