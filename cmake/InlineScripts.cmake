@@ -1,6 +1,7 @@
 # Makes the page one file: each <script src="NAME"></script> of the page
-# becomes a <script> holding NAME's text, so that the page opens alone from
-# disk and loads in one request. Then writes the page's policy: its
+# becomes a <script> holding NAME's text (the page's own, beside it, or else
+# the build's, from FOLDER), so that the page opens alone from disk and
+# loads in one request. Then writes the page's policy: its
 # Content-Security-Policy allows exactly the scripts and the style that the
 # page now holds, by their SHA-256, in place of @SCRIPTS@ and @STYLES@.
 # With HEADERS, the same policy goes into a _headers file too, which some
@@ -44,7 +45,11 @@ set(scripts "")
 string(REGEX MATCHALL "<script src=\"[^\"]+\"></script>" tags "${html}")
 foreach(tag IN LISTS tags)
   string(REGEX REPLACE "^<script src=\"([^\"]+)\".*" "\\1" name "${tag}")
-  file(READ "${FOLDER}/${name}" script)
+  get_filename_component(source "${PAGE}" DIRECTORY)
+  if(NOT EXISTS "${source}/${name}")
+    set(source "${FOLDER}")
+  endif()
+  file(READ "${source}/${name}" script)
   # Inside <script> only these could end the script early or change how the
   # rest is read; built code never holds them, and would be refused if it did.
   string(TOLOWER "${script}" lower)

@@ -23,18 +23,28 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # the glue runs code from a string, which the page's policy forbids.
 set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
 list(JOIN waiting "','" waiting)
-function(build_for_the_page target)
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/instantiate.js)
+# KIND is wasm, the program as WebAssembly, or js, the same program turned
+# into JavaScript (wasm2js) for browsers that run no WebAssembly.
+function(build_for_the_page target kind)
   # The program throws nothing and asks no type at run time: a throw from
   # the C++ library would abort here anyway, so neither is built in.
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti $<$<NOT:$<CONFIG:Debug>>:-Oz>)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
                       "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
                       -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0
-                      --pre-js ${PROJECT_SOURCE_DIR}/web/instantiate.js
-                      $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE> $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+                      $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+  if(kind STREQUAL "wasm")
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/instantiate.js)
+    target_link_options(${target} PRIVATE --pre-js ${PROJECT_SOURCE_DIR}/web/instantiate.js
+                        $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE>)
+  else()
+    # Its memory's first bytes inside the script, not in a file beside it.
+    target_link_options(${target} PRIVATE -sWASM=0 --memory-init-file 0)
+  endif()
+  if(nodePath)
+    set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
+  endif()
 endfunction()
-build_for_the_page(diagonala)
 
 # Debian's emscripten links with the JavaScript modules that Debian installs
 # (acorn, in /usr/share/nodejs), which a node from elsewhere does not search.
@@ -43,12 +53,27 @@ if(EXISTS /usr/share/nodejs/acorn)
   if(DEFINED ENV{NODE_PATH})
     string(APPEND nodePath ":$ENV{NODE_PATH}")
   endif()
-  set_property(TARGET diagonala PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
 endif()
 
-# The page: web/index.html with web/page.js and the program inside it.
+build_for_the_page(diagonala wasm)
+# The same program as JavaScript, beside the page, fetched only where
+# WebAssembly does not run.
+get_target_property(programSources diagonala SOURCES)
+add_executable(diagonala-js ${programSources})
+target_compile_features(diagonala-js PRIVATE cxx_std_17)
+set_target_properties(diagonala-js PROPERTIES CXX_EXTENSIONS OFF
+                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
+get_target_property(definitions diagonala COMPILE_DEFINITIONS)
+get_target_property(options diagonala COMPILE_OPTIONS)
+target_compile_definitions(diagonala-js PRIVATE ${definitions})
+target_compile_options(diagonala-js PRIVATE ${options})
+build_for_the_page(diagonala-js js)
+
+# The page: web/index.html with its scripts (web/*.js) and the program inside
+# it; beside it, the program as JavaScript.
 set(program ${PROJECT_BINARY_DIR}/program)
-set(pageFiles index.html)
+set(pageScripts web/transcript.js web/lines.js web/page.js)
+set(pageFiles index.html diagonala-js.js)
 set(copyWasm "")
 if(NOT DIAGONALA_SINGLE_FILE)
   list(APPEND pageFiles diagonala.wasm)
@@ -57,13 +82,13 @@ endif()
 list(TRANSFORM pageFiles PREPEND ${PROJECT_BINARY_DIR}/ OUTPUT_VARIABLE page)
 add_custom_command(
   OUTPUT ${page} ${PROJECT_BINARY_DIR}/_headers
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page.js ${program}/page.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/web/index.html -DFOLDER=${program}
           -DOUT=${PROJECT_BINARY_DIR}/index.html -DHEADERS=${PROJECT_BINARY_DIR}/_headers
           -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake
+  COMMAND ${CMAKE_COMMAND} -E copy ${program}/diagonala-js.js ${PROJECT_BINARY_DIR}
   ${copyWasm}
-  DEPENDS diagonala web/index.html web/page.js cmake/InlineScripts.cmake
-  COMMENT "Making the page, one file")
+  DEPENDS diagonala diagonala-js web/index.html ${pageScripts} cmake/InlineScripts.cmake
+  COMMENT "Making the page, one file, and the program as JavaScript beside it")
 add_custom_target(page ALL DEPENDS ${page})
 
 # What a host serves beside it, so that the page installs and works offline;
@@ -84,13 +109,13 @@ install(FILES ${page} ${served} ${PROJECT_BINARY_DIR}/_headers DESTINATION .)
 # same way, around a program that only writes the first prompt
 # (build-web/floor/index.html; cmake --build build-web --target floor).
 add_executable(floor EXCLUDE_FROM_ALL bench/floor.cpp)
-build_for_the_page(floor)
+build_for_the_page(floor wasm)
 set_target_properties(floor PROPERTIES OUTPUT_NAME diagonala RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/floor)
+add_executable(floor-js EXCLUDE_FROM_ALL bench/floor.cpp)
+build_for_the_page(floor-js js)
+set_target_properties(floor-js PROPERTIES OUTPUT_NAME diagonala-js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/floor)
+add_dependencies(floor floor-js)
 add_custom_command(
   TARGET floor POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/web/page.js ${PROJECT_BINARY_DIR}/floor/page.js
   COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/web/index.html -DFOLDER=${PROJECT_BINARY_DIR}/floor
           -DOUT=${PROJECT_BINARY_DIR}/floor/index.html -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake)
-if(nodePath)
-  set_property(TARGET floor PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
-endif()

@@ -633,6 +633,8 @@ for (const engine of engines) {
         await until(() => transcript(tab), order, `opening ${what}`);
         await take(tab, { type: '1\n1\n' });
         await until(() => transcript(tab).then((text) => text.endsWith(allOne + noneZero)), true, `a run, ${what}`);
+        // Forgotten, so that the page loaded again at this address starts empty.
+        await tab.evaluate(() => sessionStorage.clear());
       };
       const base = host.address;
       try {
