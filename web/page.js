@@ -49,6 +49,10 @@
       script.src = scriptAddress('diagonala-js.js');
       script.addEventListener('load', () => resolve(window.diagonala));
       script.addEventListener('error', () => reject(new Error('diagonala-js.js')));
+      // Refused by a policy, some browsers (WebKit) tell only this.
+      document.addEventListener('securitypolicyviolation', (event) => {
+        if (event.blockedURI.endsWith('/diagonala-js.js')) reject(new Error('diagonala-js.js'));
+      });
       document.head.appendChild(script);
     });
     return asJavaScript;

@@ -11,6 +11,13 @@
 //  - a window narrower than MiniBrowser's toolbar: WebKit's narrow screens
 //    are a frame of that size holding the page, opened again in it;
 //  - a colour scheme other than the browser's own asked for: only chromium's;
+//  - JavaScript turned off: chromium's through puppeteer, WebKit's as
+//    MiniBrowser's setting in a session of its own; Firefox's cannot be
+//    turned off for one page (a page's policy that lets no script run stands
+//    in);
+//  - WebKit here compiles WebAssembly under a host's policy that does not
+//    allow it, where the page's own policy does: such a page runs its
+//    WebAssembly there, not the program as JavaScript;
 //  - the requests and uncaught errors of a page: WebKit's classic WebDriver
 //    tells neither, so its requests are the page's own resource timing, and
 //    its errors go unseen;
@@ -30,19 +37,24 @@ const chromiumFlags = ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-
                        '--disable-background-networking', '--disable-component-update',
                        '--disable-sync'];
 
-export async function launch(name) {
+// An engine's browser; with `webAssembly` false, one that runs no
+// WebAssembly, as where a policy turns the JavaScript JIT off: chromium
+// without its JIT (as an office's or a school's policy, or Lockdown Mode,
+// leaves a browser), Firefox with WebAssembly turned off, WebKit with
+// JavaScriptCore's WebAssembly turned off (useWasm).
+export async function launch(name, { webAssembly = true } = {}) {
   if (name === 'chromium')
     return new Puppeteer(name, await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
       // No sandbox as root; nothing reaches out, as this machine's network is closed.
-      args: chromiumFlags,
+      args: [...chromiumFlags, ...(webAssembly ? [] : ['--js-flags=--jitless'])],
     }));
   if (name === 'firefox')
     return new Puppeteer(name, await puppeteer.launch({
       browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
-      headless: true,
+      headless: true, extraPrefsFirefox: webAssembly ? {} : { 'javascript.options.wasm': false },
     }));
-  if (name === 'webkit') return WebKit.start();
+  if (name === 'webkit') return WebKit.start(webAssembly ? {} : { JSC_useWasm: 'false' });
   throw new Error(`no such engine: ${name}`);
 }
 
@@ -63,6 +75,7 @@ function watchRefusals() {
 
 // A page in a browsing context of its own: nothing kept from another test.
 //   goto(url)                 opens url and waits for it to load
+//   reload()                  loads the page again, as its reload button does
 //   evaluate(fn, ...args)     runs fn in the page, gives its result
 //   inject(source)            runs a script's text in the page, as the test's
 //                             own, which the page's policy does not stop
@@ -77,6 +90,9 @@ function watchRefusals() {
 //   scheme(name)              the colour scheme the page is asked for: light, dark
 //   requests()                the URLs the page asked for
 //   errors                    its uncaught errors
+//   newTab()                  drives a new tab of the same browsing context
+//                             from then on (its session storage empty)
+//   javaScript(on)            JavaScript on or off for the pages opened next
 class Puppeteer {
   constructor(name, browser) {
     this.name = name;
@@ -85,11 +101,12 @@ class Puppeteer {
 
   async open() {
     const context = await this.browser.createBrowserContext();
-    const page = await context.newPage();
+    let page;
     const tab = {
       errors: [],
       seen: [],
       goto: (url) => page.goto(url),
+      reload: () => page.reload(),
       evaluate: (fn, ...args) => page.evaluate(fn, ...args),
       inject: (source) => page.evaluate(source),
       refusals: () => page.evaluate(() => window.refusals),
@@ -116,11 +133,22 @@ class Puppeteer {
         }
       },
       requests: () => tab.seen,
+      newTab: async () => {
+        page = await context.newPage();
+        await page.evaluateOnNewDocument(watchRefusals);
+        page.on('request', (request) => tab.seen.push(request.url()));
+        page.on('pageerror', (error) => tab.errors.push(error.message));
+      },
+      javaScript: async (on) => {
+        try {
+          await page.setJavaScriptEnabled(on);
+        } catch (error) {
+          throw new Unsupported(`${this.name} here cannot turn JavaScript off: ${error.message}`);
+        }
+      },
       close: () => context.close(),
     };
-    await page.evaluateOnNewDocument(watchRefusals);
-    page.on('request', (request) => tab.seen.push(request.url()));
-    page.on('pageerror', (error) => tab.errors.push(error.message));
+    await tab.newTab();
     return tab;
   }
 
@@ -144,9 +172,9 @@ function freePort() {
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 class WebKit {
-  static async start() {
+  static async start(options = {}) {
     const webkit = new WebKit();
-    const environment = { ...process.env };
+    const environment = { ...process.env, ...options };
     if (!environment.DISPLAY) {
       // An X server of its own, which says its display's number once ready.
       const display = spawn('Xvfb', ['-displayfd', '3', '-nolisten', 'tcp', '-screen', '0', '1280x1024x24'],
@@ -228,10 +256,11 @@ class WebKit {
   async open() {
     const binary = ['webkit2gtk-4.1', 'webkit2gtk-4.0'].map(
       (dir) => `/usr/lib/x86_64-linux-gnu/${dir}/MiniBrowser`).find(existsSync);
-    const { sessionId } = await this.newSession({
+    const startSession = async (args = []) => (await this.newSession({
       capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': {
-        binary: process.env.MINIBROWSER || binary, args: ['--automation'] } } },
-    });
+        binary: process.env.MINIBROWSER || binary, args: ['--automation', ...args] } } },
+    })).sessionId;
+    let sessionId = await startSession();
     const session = (path) => `/session/${sessionId}${path}`;
     const call = (method, path, body) => this.call(method, session(path), body);
     const evaluate = (fn, ...args) =>
@@ -242,6 +271,10 @@ class WebKit {
       errors: [],
       goto: async (url) => {
         await call('POST', '/url', { url });
+        await evaluate(watchRefusals);
+      },
+      reload: async () => {
+        await call('POST', '/refresh', {});
         await evaluate(watchRefusals);
       },
       evaluate,
@@ -300,6 +333,15 @@ class WebKit {
       },
       requests: () => evaluate(() => [location.href,
         ...performance.getEntriesByType('resource').map((entry) => entry.name)]),
+      newTab: async () => {
+        const { handle } = await call('POST', '/window/new', { type: 'tab' });
+        await call('POST', '/window', { handle });
+      },
+      // MiniBrowser takes its settings as it starts: a session of its own.
+      javaScript: async (on) => {
+        await this.call('DELETE', session(''));
+        sessionId = await startSession([`--enable-javascript=${on}`]);
+      },
       close: () => this.call('DELETE', session('')),
     };
     return tab;

@@ -38,11 +38,12 @@ const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}
 // `broken` names files that the host fails to give. With `cleanAddresses`
 // it sends index.html on to ./ (as Cloudflare Pages does). `slipIn` is
 // markup that the host adds to the end of the page's body, as a host or a
-// proxy that someone has broken into would. fail(status) makes it answer
+// proxy that someone has broken into would; `headers` are sent with the
+// page, as a host's own policy is. fail(status) makes it answer
 // every request with that error from then on, as in an outage or behind a
 // captive portal. asked() gives the paths asked for. close() stops it,
 // connections and all.
-async function serve(root, { broken = [], port = 0, cleanAddresses = false, slipIn = '' } = {}) {
+async function serve(root, { broken = [], port = 0, cleanAddresses = false, slipIn = '', headers = {} } = {}) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json' };
@@ -60,7 +61,8 @@ async function serve(root, { broken = [], port = 0, cleanAddresses = false, slip
       if (broken.includes(name)) throw new Error('broken');
       let body = await readFile(path.join(root, path.normalize(name)));
       if (slipIn && name === 'index.html') body = body.toString().replace('</body>', `${slipIn}</body>`);
-      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/plain' });
+      response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/plain',
+                                ...(name === 'index.html' ? headers : {}) });
       response.end(body);
     } catch {
       response.writeHead(404).end();
@@ -293,12 +295,35 @@ function pageAddress(where, served, address = '') {
   return (where === 'from disk' ? pathToFileURL(folder + path.sep).href : served) + 'index.html' + address;
 }
 
-for (const engine of engines) {
-  describe(engine, () => {
+// Whether the browser compiles WebAssembly in the page.
+const compilesWebAssembly = (tab) => tab.evaluate(() => {
+  try {
+    return new WebAssembly.Module(Uint8Array.of(0, 0x61, 0x73, 0x6d, 1, 0, 0, 0)) instanceof WebAssembly.Module;
+  } catch {
+    return false;
+  }
+});
+
+// The page's own message that the program cannot run, shown in the
+// terminal's place, matching `words`, with no prompt and no input line.
+async function saysItCannotRun(tab, words, what) {
+  await until(() => tab.evaluate(() => getComputedStyle(document.getElementById('cannot-run')).display !== 'none'),
+              true, `the message, ${what}`);
+  assert.match(await tab.evaluate(() => document.getElementById('cannot-run').textContent), words, what);
+  assert.equal(await transcript(tab), '', what);
+  assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('line')).display), 'none', what);
+}
+
+// Every engine twice: as it comes, and in a browser that runs no
+// WebAssembly, where the page runs the program as JavaScript and every
+// session shows the same transcript.
+for (const engine of engines)
+for (const webAssembly of [true, false]) {
+  describe(webAssembly ? engine : `${engine}, without WebAssembly`, () => {
     let browser, server;
 
     before(async () => {
-      browser = await launch(engine);
+      browser = await launch(engine, { webAssembly });
       server = await serve(folder);
     });
 
@@ -331,6 +356,8 @@ for (const engine of engines) {
           assert.equal(await tab.evaluate(() => document.getElementById('status').textContent), ended(session.status));
           assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('line')).display), 'none',
                        'the input after the end');
+          assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('cannot-run')).display),
+                       'none', 'the message that the program cannot run, once it runs');
           for (const [row, map] of Object.entries(session.colours ?? {}))
             assert.equal(await colours(tab, Number(row)), map, `colours of line ${row}`);
           // Text, never markup: what was typed and written shows as it is.
@@ -339,16 +366,167 @@ for (const engine of engines) {
           assert.equal(await messages(tab), session.messages ?? '');
           assert.deepEqual(tab.errors, []);
           assert.deepEqual(await tab.refusals(), [], 'what the page\'s policy refused');
+          // The program as JavaScript only where WebAssembly does not run.
+          assert.equal(await compilesWebAssembly(tab), webAssembly, 'WebAssembly in this browser');
+          assert.equal(await tab.evaluate(() => document.querySelector('script[src="diagonala-js.js"]') !== null),
+                       !webAssembly, 'the program as JavaScript loaded');
+          if (where === 'served')
+            assert.equal((await tab.requests()).some((url) => url.endsWith('/diagonala-js.js')), !webAssembly,
+                         'the program as JavaScript fetched');
           // Nothing from elsewhere; from disk, nothing but the page itself.
           const base = pageAddress(where, server.address).replace(/index\.html$/, '');
           const requests = (await tab.requests()).filter((url) => !url.startsWith('data:'));
           assert.deepEqual(requests.filter((url) => !url.startsWith(base)), []);
           if (where === 'from disk') {
-            assert.deepEqual(requests.filter((url) => url.replace(/\?.*/, '') !== pageAddress(where, server.address)), []);
+            const beside = pageAddress(where, server.address).replace(/index\.html$/, 'diagonala-js.js');
+            assert.deepEqual(requests.filter((url) => url.replace(/\?.*/, '') !== pageAddress(where, server.address) &&
+                                                      url !== beside), []);
             // Nothing to install from disk: no manifest, no service worker.
             assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]') === null), true);
           }
         }));
+
+    // A run survives the page loaded again in its tab (a reload, a tab the
+    // browser dropped and restored): the lines the program read replayed,
+    // the line being typed given back, the transcript the same; Up recalls
+    // as before. A finished run comes back finished.
+    for (const where of ['served', 'from disk'])
+      test(`a reload in the middle of a run and of a typed line, ${where}`, { ...bounded, skip: where === 'from disk' && servedOnly }, () =>
+        withPage(pageAddress(where, server.address, '?explain'), async (tab) => {
+          const ends = (tail) => () => transcript(tab).then((text) => text.endsWith(tail));
+          await until(() => transcript(tab), order, 'opening');
+          for (const [typed, next] of [['2\n', 'a[1][1]='], ['1 x 7\n', 'a[1][2]=']]) {
+            await take(tab, { type: typed });
+            await until(ends(next), true, `after ${typed}`);
+          }
+          await take(tab, { type: '0' });
+          const halfway = await transcript(tab);
+          await tab.reload();
+          await until(() => transcript(tab), halfway, 'after the reload');
+          await until(() => lineValue(tab), '0', 'the line being typed');
+          assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
+          await take(tab, { keys: ['ArrowUp'] });
+          assert.equal(await lineValue(tab), '1 x 7', 'Up after the reload');
+          await take(tab, { keys: ['ArrowDown'] });
+          assert.equal(await lineValue(tab), '0', 'Down gives back the line being typed');
+          await take(tab, { keys: ['Enter'] });
+          await until(ends('a[2][1]='), true, 'the typed line sent');
+          await take(tab, { type: '0 0\n' });
+          const run = order + '2\na[1][1]=1 x 7\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
+                      'a[1][2]=0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero;
+          await until(() => transcript(tab), run, 'the run');
+          await tab.reload();
+          await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end again');
+          assert.equal(await transcript(tab), run, 'the finished run after a reload');
+          assert.equal(await colours(tab, 5), ' r .R.', 'its drawing\'s colours');
+          assert.deepEqual(tab.errors, []);
+        }));
+
+    // What is kept is the tab's alone and forgotten as a new run starts: a
+    // second tab starts empty; "Pornește din nou", ticking --explain and a
+    // link each start afresh, and a reload after them does not bring the
+    // old run back.
+    for (const where of ['served', 'from disk'])
+      test(`a kept run is the tab's alone and forgotten by a new run, ${where}`, { ...bounded, skip: where === 'from disk' && servedOnly }, () =>
+        withPage(pageAddress(where, server.address), async (tab) => {
+          const page = pageAddress(where, server.address);
+          await until(() => transcript(tab), order, 'opening');
+          await take(tab, { type: '2\n' });
+          await until(() => transcript(tab), order + '2\na[1][1]=', 'a run begun');
+          await tab.newTab();
+          await tab.goto(page);
+          await until(() => transcript(tab), order, 'a second tab');
+          await take(tab, { type: '1\n1\n' });
+          await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+          await tab.evaluate(() => document.getElementById('again').click());
+          await until(() => transcript(tab), order, 'starting again');
+          await tab.reload();
+          await until(() => transcript(tab), order, 'a reload after starting again');
+          await take(tab, { type: '3\n' });
+          await until(() => transcript(tab), order + '3\na[1][1]=', 'a run begun again');
+          await tab.evaluate(() => document.getElementById('explain').click());
+          await until(() => transcript(tab), order, 'ticking --explain');
+          await tab.reload();
+          await until(() => transcript(tab), order, 'a reload after ticking --explain');
+          assert.equal(await tab.evaluate(() => document.getElementById('explain').checked), true);
+          await take(tab, { type: '4\n' });
+          await until(() => transcript(tab), order + '4\na[1][1]=', 'a run begun with --explain');
+          await tab.goto(page + '?in=1%0A0');
+          const linked = order + '1\na[1][1]=0\n' + noneOne + noneZero;
+          await until(() => transcript(tab), linked, 'a link where a run was kept');
+          await tab.reload();
+          await until(() => transcript(tab), linked, 'the link\'s run after a reload');
+          await tab.goto(page);
+          await until(() => transcript(tab), order, 'the page without the link');
+        }));
+
+    // Where WebAssembly does not run, the program as JavaScript stands
+    // beside the page: a page carried away alone says so in words.
+    if (!webAssembly)
+      test('without WebAssembly, a page alone from its folder says why it cannot run', bounded, async () => {
+        const alone = await mkdtemp(path.join(tmpdir(), 'diagonala-alone-'));
+        try {
+          await cp(path.join(folder, 'index.html'), path.join(alone, 'index.html'));
+          await withPage(pathToFileURL(path.join(alone, 'index.html')).href, (tab) =>
+            saysItCannotRun(tab, /nu rulează WebAssembly.*diagonala-js\.js/s, 'a page alone'));
+        } finally {
+          await rm(alone, { recursive: true, force: true });
+        }
+      });
+
+    // A page that cannot run says why, in the terminal's place: with no
+    // script allowed by its host's policy, with JavaScript off, and with the
+    // program refused at its start both ways. Refused only as WebAssembly,
+    // it runs as JavaScript.
+    test('a page that cannot run says why; one whose WebAssembly is refused runs as JavaScript', bounded, async (t) => {
+      const policies = [
+        ["script-src 'none'", /are nevoie de\s+JavaScript/, 'no script allowed'],
+        ["script-src 'unsafe-inline'", /nu rulează WebAssembly.*diagonala-js\.js/s, 'only the page\'s own scripts'],
+        ["script-src 'self' 'unsafe-inline'", null, 'no WebAssembly'],
+      ];
+      const runs = async (tab, what) => {
+        await until(() => transcript(tab), order, `opening, ${what}`);
+        await take(tab, { type: '1\n1\n' });
+        await until(() => transcript(tab), order + '1\na[1][1]=1\n' + allOne + noneZero, `a run, ${what}`);
+      };
+      for (const [policy, words, what] of policies) {
+        const host = await serve(folder, { headers: { 'Content-Security-Policy': policy } });
+        try {
+          await withPage(host.address + 'index.html', async (tab) => {
+            if (policy !== "script-src 'none'") {
+              // Scripts run: the page either took the program as JavaScript
+              // or, where the browser compiles WebAssembly all the same,
+              // runs that.
+              await until(() => tab.evaluate(() => document.readyState), 'complete', 'loading');
+              await new Promise((resolve) => setTimeout(resolve, 500));
+              const fellBack = await tab.evaluate(() => document.querySelector('script[src="diagonala-js.js"]') !== null);
+              if (!fellBack) {
+                assert.equal(webAssembly, true, `${what}: the program as JavaScript without WebAssembly`);
+                t.diagnostic(`${engine} compiled the WebAssembly under the host's policy (${what})`);
+                return runs(tab, what);
+              }
+            }
+            if (words) return saysItCannotRun(tab, words, what);
+            return runs(tab, what);
+          });
+        } finally {
+          await host.close();
+        }
+      }
+      const tab = await browser.open();
+      try {
+        await tab.javaScript(false);
+        await tab.goto(pageAddress('served', server.address));
+        await saysItCannotRun(tab, /are nevoie de\s+JavaScript/, 'JavaScript off');
+      } catch (error) {
+        if (!(error instanceof Unsupported)) throw error;
+        t.diagnostic(error.message);
+      } finally {
+        await tab.close();
+      }
+    });
+
+    if (!webAssembly) return;
 
     // A finished run is never lost to a stray key: the focus rests on the
     // end's status, where Enter and Space press nothing; Tab reaches the
