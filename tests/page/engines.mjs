@@ -143,7 +143,7 @@ class Puppeteer {
         try {
           await page.setJavaScriptEnabled(on);
         } catch (error) {
-          throw new Unsupported(`${this.name} here cannot turn JavaScript off: ${error.message}`);
+          throw new Unsupported(`${this.name} here cannot turn JavaScript off: ${error.message.split(/\\n|\n/)[0]}`);
         }
       },
       close: () => context.close(),

@@ -526,6 +526,54 @@ for (const webAssembly of [true, false]) {
       }
     });
 
+    // Served, the page installs and keeps its files: after one visit it opens
+    // and runs with the host gone, the program as JavaScript too where
+    // WebAssembly does not run. Back online, a page changed on the host
+    // shows at the next load.
+    test('offline after one visit, and a change on the host shown at the next load', bounded, async () => {
+      const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
+      await cp(folder, copy, { recursive: true });
+      let host = await serve(copy);
+      const { address, port } = host;
+      const tab = await browser.open();
+      const heading = () => tab.evaluate(() => document.querySelector('h1').textContent);
+      try {
+        await tab.goto(address);
+        await until(() => transcript(tab), order, 'opening');
+        await until(() => tab.evaluate(() => navigator.serviceWorker.ready.then(() => true)), true,
+                    'the service worker ready');
+        assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]')?.getAttribute('href')),
+                     'manifest.webmanifest');
+
+        await host.close();
+        host = null;
+        await tab.goto(address + '?explain');
+        await until(() => transcript(tab), order, 'opening offline');
+        await take(tab, { type: '1\n1\n' });
+        await until(() => transcript(tab), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'a run offline');
+        await tab.goto(address + '?in=1%0A0');
+        await until(() => transcript(tab), order + '1\na[1][1]=0\n' + noneOne + noneZero, 'a link offline');
+
+        const page = path.join(copy, 'index.html');
+        await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
+        host = await serve(copy, { port });
+        await tab.goto(address);
+        await until(heading, 'diagonala 2', 'the change, back online');
+        await until(() => transcript(tab), order, 'opening the changed page');
+
+        // What was last seen online is what opens offline.
+        await host.close();
+        host = null;
+        await tab.goto(address);
+        await until(heading, 'diagonala 2', 'the change, offline');
+        await until(() => transcript(tab), order, 'opening the changed page offline');
+      } finally {
+        await tab.close();
+        await host?.close();
+        await rm(copy, { recursive: true, force: true });
+      }
+    });
+
     if (!webAssembly) return;
 
     // A finished run is never lost to a stray key: the focus rests on the
@@ -750,53 +798,6 @@ for (const webAssembly of [true, false]) {
         }
         await until(() => transcript(tab).then((text) => text.endsWith(allOne + allZero)), true, 'the verdicts');
       }));
-
-    // Served, the page installs and keeps its files: after one visit it opens
-    // and runs with the host gone. Back online, a page changed on the host
-    // shows at the next load.
-    test('offline after one visit, and a change on the host shown at the next load', bounded, async () => {
-      const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
-      await cp(folder, copy, { recursive: true });
-      let host = await serve(copy);
-      const { address, port } = host;
-      const tab = await browser.open();
-      const heading = () => tab.evaluate(() => document.querySelector('h1').textContent);
-      try {
-        await tab.goto(address);
-        await until(() => transcript(tab), order, 'opening');
-        await until(() => tab.evaluate(() => navigator.serviceWorker.ready.then(() => true)), true,
-                    'the service worker ready');
-        assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]')?.getAttribute('href')),
-                     'manifest.webmanifest');
-
-        await host.close();
-        host = null;
-        await tab.goto(address + '?explain');
-        await until(() => transcript(tab), order, 'opening offline');
-        await take(tab, { type: '1\n1\n' });
-        await until(() => transcript(tab), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'a run offline');
-        await tab.goto(address + '?in=1%0A0');
-        await until(() => transcript(tab), order + '1\na[1][1]=0\n' + noneOne + noneZero, 'a link offline');
-
-        const page = path.join(copy, 'index.html');
-        await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
-        host = await serve(copy, { port });
-        await tab.goto(address);
-        await until(heading, 'diagonala 2', 'the change, back online');
-        await until(() => transcript(tab), order, 'opening the changed page');
-
-        // What was last seen online is what opens offline.
-        await host.close();
-        host = null;
-        await tab.goto(address);
-        await until(heading, 'diagonala 2', 'the change, offline');
-        await until(() => transcript(tab), order, 'opening the changed page offline');
-      } finally {
-        await tab.close();
-        await host?.close();
-        await rm(copy, { recursive: true, force: true });
-      }
-    });
 
     // Hosts as they are: one that sends index.html on to ./ for clean
     // addresses, and one that starts failing (an outage, a captive portal)
