@@ -7,7 +7,8 @@
 // changed on the host shows at its next load, and never a stale one for
 // good. The page is one file with its program inside, so whatever mix of old
 // and new copies a half-finished update leaves, the page that runs is one
-// version.
+// version (where WebAssembly does not run, the program as JavaScript beside
+// it is asked of the host afresh like every file).
 'use strict';
 
 const kept = 'diagonala';
