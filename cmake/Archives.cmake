@@ -1,5 +1,5 @@
 # The archives to hand out, made by CPack from the Release build (cpack, in
-# the build's directory): the program, README and LICENSE,
+# the build's directory): the program, the guide or README, and LICENSE,
 # and the licence notices of the libraries linked into the program, which
 # those licences ask to travel with it. A notice is the Debian copyright file
 # of the package that holds the library; where there is none, configuring
@@ -65,7 +65,20 @@ foreach(notice IN LISTS notices)
     message(STATUS "No licence notice found for ${CMAKE_MATCH_1}: the archive would lack it")
   endif()
 endforeach()
-install(FILES README.md DESTINATION ${docs} RENAME README${text} COMPONENT archive EXCLUDE_FROM_ALL)
+# Whoever unpacks a zip gets the guide for using the program, in Romanian,
+# not the developers' README: with a byte order mark and CR LF, so that every
+# Notepad shows its diacritics and its lines.
+if(text)
+  file(READ ${PROJECT_SOURCE_DIR}/docs/ghid.md guide)
+  string(REPLACE "\n" "\r\n" guide "${guide}")
+  string(ASCII 239 187 191 byteOrderMark)
+  file(WRITE ${PROJECT_BINARY_DIR}/GHID.txt "${byteOrderMark}${guide}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/ghid.md)
+  install(FILES ${PROJECT_BINARY_DIR}/GHID.txt DESTINATION ${docs} COMPONENT archive EXCLUDE_FROM_ALL)
+else()
+  install(FILES README.md DESTINATION ${docs} COMPONENT archive EXCLUDE_FROM_ALL)
+  install(FILES docs/ghid.md DESTINATION ${docs} COMPONENT archive EXCLUDE_FROM_ALL)
+endif()
 install(FILES LICENSE DESTINATION ${docs} RENAME LICENSE${text} COMPONENT archive EXCLUDE_FROM_ALL)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
