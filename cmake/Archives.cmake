@@ -94,7 +94,6 @@ set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY ON)
 # Whoever builds them, the same bytes, with a SHA-256 beside each archive
 # (NAME.sha256, as sha256sum -c reads it) to check a download against.
 set(CPACK_PACKAGE_CHECKSUM SHA256)
-find_program(DIAGONALA_PYTHON NAMES python3 python)
 if(DIAGONALA_PYTHON)
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/ReproducibleArchives.cmake)
   set(CPACK_DIAGONALA_PYTHON ${DIAGONALA_PYTHON})

@@ -58,15 +58,10 @@ endif()
 build_for_the_page(diagonala wasm)
 # The same program as JavaScript, beside the page, fetched only where
 # WebAssembly does not run.
-get_target_property(programSources diagonala SOURCES)
-add_executable(diagonala-js ${programSources})
-target_compile_features(diagonala-js PRIVATE cxx_std_17)
-set_target_properties(diagonala-js PROPERTIES CXX_EXTENSIONS OFF
-                      RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
-get_target_property(definitions diagonala COMPILE_DEFINITIONS)
-get_target_property(options diagonala COMPILE_OPTIONS)
-target_compile_definitions(diagonala-js PRIVATE ${definitions})
-target_compile_options(diagonala-js PRIVATE ${options})
+add_executable(diagonala-js)
+diagonala_program(diagonala-js)
+target_sources(diagonala-js PRIVATE src/browser.cpp)
+set_target_properties(diagonala-js PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 build_for_the_page(diagonala-js js)
 
 # The page: web/index.html with its scripts (web/*.js) and the program inside

@@ -5,7 +5,6 @@ option(DIAGONALA_TESTS "Build the tests" ON)
 # version information, the manifest, the icon), read back with pefile.
 if(DIAGONALA_TESTS AND WIN32)
   message(STATUS "The tests need a POSIX system: only the Windows resources are tested")
-  find_program(DIAGONALA_PYTHON NAMES python3 python)
   if(DIAGONALA_PYTHON)
     execute_process(COMMAND ${DIAGONALA_PYTHON} -c "import pefile" RESULT_VARIABLE noPefile
                     OUTPUT_QUIET ERROR_QUIET)
@@ -14,7 +13,7 @@ if(DIAGONALA_TESTS AND WIN32)
     enable_testing()
     add_test(NAME WindowsResources
              COMMAND ${DIAGONALA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/windows_resources.py
-                     $<TARGET_FILE:diagonala> ${PROJECT_VERSION})
+                     $<TARGET_FILE:diagonala> ${PROJECT_VERSION} "diagonala – ${DESCRIPTION_RO}")
   else()
     message(STATUS "pefile not found for ${DIAGONALA_PYTHON} (Debian: python3-pefile, for /usr/bin/python3, which -DDIAGONALA_PYTHON=/usr/bin/python3 picks): the resources are not tested")
   endif()
@@ -36,7 +35,8 @@ if(GTest_FOUND AND VTERM_FOUND)
 
   add_executable(diagonala_tests tests/run.cpp tests/piped_test.cpp tests/console_test.cpp)
   target_compile_features(diagonala_tests PRIVATE cxx_std_17)
-  target_compile_options(diagonala_tests PRIVATE -Wall -Wextra -Wpedantic)
+  target_include_directories(diagonala_tests PRIVATE src) # the largest order
+  diagonala_warnings(diagonala_tests)
   target_compile_definitions(diagonala_tests PRIVATE DIAGONALA="$<TARGET_FILE:diagonala>"
                                                      SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      $<$<BOOL:${editLibraries}>:DIAGONALA_LIBEDIT>)

@@ -7,7 +7,7 @@ enable_language(RC)
 
 set(WINDOWS_VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
 string(REPLACE . , WINDOWS_VERSION_COMMAS ${WINDOWS_VERSION})
-set(DESCRIPTION "diagonala – verifică diagonala secundară a unei matrice pătratice")
+set(DESCRIPTION "diagonala – ${DESCRIPTION_RO}")
 file(STRINGS LICENSE COPYRIGHT REGEX "^Copyright" LIMIT_COUNT 1)
 string(REPLACE "Copyright (c)" "Copyright ©" COPYRIGHT "${COPYRIGHT}; MIT License")
 set(ICON ${PROJECT_SOURCE_DIR}/windows/diagonala.ico)

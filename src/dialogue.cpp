@@ -1,6 +1,7 @@
 #include "dialogue.h"
 
 #include "input.h"
+#include "matrix.h"
 #include "output.h"
 
 #include <cctype>
@@ -12,36 +13,58 @@ using namespace std;
 namespace
 {
 
-const char usageStart[] =
-    "Utilizare: diagonala [--explain | --help | --version]\n"
-    "\n"
-    "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
-    "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
-    "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
-    "    niciunul 1 sau doar unele;\n"
-    "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
-    "\n"
-    "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
-    "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
-    "(1 pe DP, 0 in rest), rosu ce nu.\n"
-    "\n"
-    "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
-    "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
-    "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
-    "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
-    "intrebarea se pune din nou.\n"
-    "\n";
-const char usageKeys[] = "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
-                         "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n";
-const char usageEnd[] = "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
-                        "Ctrl-C opreste programul.\n"
-                        "Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),\n"
-                        "programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.\n"
-                        "\n"
-                        "Codul de iesire:\n"
-                        "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
-                        "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
-                        "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+// The options, in the order the usage line names them: the one table that
+// parsing and --help read.
+enum class Option { explain, help, version };
+const struct {
+    const char *name;
+    Option option;
+} options[] = {
+    {"--explain", Option::explain}, {"--help", Option::help}, {"--version", Option::version}};
+
+string usage()
+{
+    string names;
+    for (const auto &option : options)
+        names += (names.empty() ? "" : " | ") + string(option.name);
+    const string most = to_string(largestOrder);
+    return "Utilizare: diagonala [" + names +
+           "]\n"
+           "\n"
+           "Cere ordinul n al unei matrice patratice (cel mult " +
+           most +
+           ") si cele n*n\n"
+           "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
+           "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
+           "    niciunul 1 sau doar unele;\n"
+           "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+           "\n"
+           "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
+           "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
+           "(1 pe DP, 0 in rest), rosu ce nu.\n"
+           "\n"
+           "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
+           "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
+           "peste " +
+           most +
+           " sau o intrare care se termina prea devreme sunt semnalate pe un\n"
+           "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
+           "intrebarea se pune din nou.\n"
+           "\n" +
+           (terminalEditsLines
+                ? "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
+                  "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n"
+                : "") +
+           "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
+           "Ctrl-C opreste programul.\n"
+           "Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),\n"
+           "programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.\n"
+           "\n"
+           "Codul de iesire:\n"
+           "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
+           "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
+           "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+}
 
 Input *room; // picked when first asked for: --help and --version need none
 
@@ -124,16 +147,23 @@ string readNumber(char c, int highest, int &value, string &shown)
 
 bool answerOptions(int argc, char *argv[])
 {
-    const string option = argc > 1 ? argv[1] : "";
-    if (option == "--explain")
-        return true;
-    if (option == "--help")
-        output::write(usageStart + string(terminalEditsLines ? usageKeys : "") + usageEnd);
-    else if (option == "--version")
-        output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
-    else
-        return false;
-    leave(0);
+    const string given = argc > 1 ? argv[1] : "";
+    for (const auto &option : options) {
+        if (given != option.name)
+            continue;
+        switch (option.option) {
+        case Option::explain:
+            return true;
+        case Option::help:
+            output::write(usage());
+            break;
+        case Option::version:
+            output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
+            break;
+        }
+        leave(0);
+    }
+    return false;
 }
 
 int ask(const string &prompt, const string &entry, int highest)

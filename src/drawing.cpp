@@ -31,7 +31,7 @@ string painted(const string &number, bool onDiagonal, bool asAsked)
 
 } // namespace
 
-void draw(const int a[10][10], int n)
+void draw(const int a[largestOrder][largestOrder], int n)
 {
     size_t width = 0;
     for (int i = 0; i < n; i++)

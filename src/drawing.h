@@ -3,5 +3,7 @@
 // and at a terminal that takes colour, coloured by what decides the verdicts.
 #pragma once
 
+#include "matrix.h"
+
 // Draws the n by n block of `a`; nothing for an order of 0 or less.
-void draw(const int a[10][10], int n);
+void draw(const int a[largestOrder][largestOrder], int n);

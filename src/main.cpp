@@ -1,11 +1,12 @@
-// diagonala: asks for the order n (at most 10) of a square matrix of integers
+// diagonala: asks for the order n (at most largestOrder) of a square matrix of integers
 // and for its n*n elements, row by row, then says whether the elements of the
 // secondary diagonal ("DP") are all 1, none 1 or only some, and whether the
 // other elements are all 0, none 0 or only some.
 //
 // Standard input holds whitespace-separated decimal integers: the order, then
-// the elements. An answer that is not a whole decimal int, an order above 10
-// and input that ends too early are reported in one line on standard error.
+// the elements. An answer that is not a whole decimal int, an order above the
+// largest and input that ends too early are reported in one line on standard
+// error.
 // At a terminal a refused answer is asked for again; anywhere else the run
 // stops there with exit status 1 and no verdict, so that a script never gets
 // a verdict on numbers it did not mean.
@@ -14,6 +15,7 @@
 // shaped for a person.
 #include "dialogue.h"
 #include "drawing.h"
+#include "matrix.h"
 
 #include <climits>
 #include <string>
@@ -22,13 +24,13 @@ using namespace std;
 
 int main(int argc, char *argv[])
 {
-    int a[10][10], n, i, j, k, h;
+    int a[largestOrder][largestOrder], n, i, j, k, h;
 
     const bool explain = answerOptions(argc, argv);
     k = 0;
     h = 0;
 
-    n = ask("Matricea patratica de ordin ", "ordinul", 10);
+    n = ask("Matricea patratica de ordin ", "ordinul", largestOrder);
     for (i = 0; i < n; i++)
         for (j = 0; j < n; j++) {
             string entry = "a[" + to_string(i + 1) + "][" + to_string(j + 1) + "]";

@@ -546,7 +546,7 @@ const std::vector<Session> everywhere = {
             0},
     Session{"RefusedOrderIsAskedAgain",
             {{"", order},
-             {"12\n", "12\ndiagonala: ordinul: prea mare (cel mult 10): 12\n" + order},
+             {aboveLargest + "\n", aboveLargest + "\n" + tooLarge(aboveLargest) + order},
              {"1o\n", "1o\ndiagonala: ordinul: nu este un numar intreg: 1o\n" + order},
              {"0\n", "0\n" + noneOne + noneZero}},
             0},

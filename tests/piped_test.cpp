@@ -94,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
              ""},
         Case{"LongLeadingZeros", "1\n" + std::string(100, '0') + "1\n",
              order + "a[1][1]=" + allOne + noneZero, 0, ""},
-        Case{"OrderTen", antiIdentity(10), prompts(10) + allOne + allZero, 0, ""}),
+        Case{"LargestOrder", antiIdentity(largestOrder), prompts(largestOrder) + allOne + allZero,
+             0, ""}),
     caseName);
 
 // However the numbers are spread over lines, they are read the same.
@@ -137,9 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
              "diagonala: a[1][1]: prea mare (cel mult 2147483647): 21474836470\n"},
         Case{"ElevenDigitsBelowInt", "1\n-21474836480\n", order + "a[1][1]=", 1,
              "diagonala: a[1][1]: prea mic (cel putin -2147483648): -21474836480\n"},
-        Case{"OrderEleven", "11\n", order, 1, "diagonala: ordinul: prea mare (cel mult 10): 11\n"},
-        Case{"OrderIntMax", "2147483647\n", order, 1,
-             "diagonala: ordinul: prea mare (cel mult 10): 2147483647\n"},
+        Case{"OrderAboveTheLargest", aboveLargest + "\n", order, 1, tooLarge(aboveLargest)},
+        Case{"OrderIntMax", "2147483647\n", order, 1, tooLarge("2147483647")},
         Case{"LongWordIsCutShort", "1\n" + std::string(40, '7') + "\n", order + "a[1][1]=", 1,
              "diagonala: a[1][1]: prea mare (cel mult 2147483647): " + std::string(32, '7') +
                  "...\n"},

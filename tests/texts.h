@@ -1,6 +1,8 @@
 // The program's own texts, byte for byte, as the tests expect them.
 #pragma once
 
+#include "matrix.h"
+
 #include <string>
 
 namespace texts
@@ -15,13 +17,24 @@ inline const std::string noneZero = "Restul elementelor sunt diferite de 0\n";
 // Scripts get this one without a line break; a terminal gets one after it.
 inline const std::string someZero = "Restul elementelor au si valori diferite de 0";
 
+// The largest order, as the program states it, and an order refused as too
+// large, so that a test of the refusal goes on refusing whatever the largest.
+inline const std::string largest = std::to_string(largestOrder);
+inline const std::string aboveLargest = std::to_string(largestOrder + 1);
+inline std::string tooLarge(const std::string &given)
+{
+    return "diagonala: ordinul: prea mare (cel mult " + largest + "): " + given + "\n";
+}
+
 // The --help text; the editing keys are named only where they work.
 inline std::string help(bool editingKeys)
 {
     return std::string(
                "Utilizare: diagonala [--explain | --help | --version]\n"
                "\n"
-               "Cere ordinul n al unei matrice patratice (cel mult 10) si cele n*n\n"
+               "Cere ordinul n al unei matrice patratice (cel mult " +
+               largest +
+               ") si cele n*n\n"
                "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
                "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
                "    niciunul 1 sau doar unele;\n"
@@ -33,7 +46,9 @@ inline std::string help(bool editingKeys)
                "\n"
                "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
                "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
-               "peste 10 sau o intrare care se termina prea devreme sunt semnalate pe un\n"
+               "peste " +
+               largest +
+               " sau o intrare care se termina prea devreme sunt semnalate pe un\n"
                "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
                "intrebarea se pune din nou.\n"
                "\n") +

@@ -3,7 +3,7 @@
 information (Properties > Details, Task Manager), the manifest and the
 icon, and no link time in the header.
 
-    windows_resources.py EXE VERSION
+    windows_resources.py EXE VERSION DESCRIPTION
 """
 import sys
 import unittest
@@ -11,7 +11,7 @@ import xml.etree.ElementTree as ElementTree
 
 import pefile
 
-EXE, VERSION = sys.argv[1], sys.argv[2]
+EXE, VERSION, DESCRIPTION = sys.argv[1], sys.argv[2], sys.argv[3]
 MANIFEST_TYPE = pefile.RESOURCE_TYPE['RT_MANIFEST']
 GROUP_ICON_TYPE = pefile.RESOURCE_TYPE['RT_GROUP_ICON']
 ICON_TYPE = pefile.RESOURCE_TYPE['RT_ICON']
@@ -52,8 +52,7 @@ class Resources(unittest.TestCase):
         self.assertEqual(strings['ProductVersion'], VERSION)
         self.assertEqual(strings['ProductName'], 'diagonala')
         self.assertEqual(strings['OriginalFilename'], 'diagonala.exe')
-        self.assertEqual(strings['FileDescription'],
-                         'diagonala – verifică diagonala secundară a unei matrice pătratice')
+        self.assertEqual(strings['FileDescription'], DESCRIPTION)
         self.assertRegex(strings['LegalCopyright'], r'^Copyright © \d{4} the diagonala authors; MIT License$')
 
     def test_manifest_runs_as_invoker_on_every_windows(self):

@@ -28,6 +28,14 @@
   });
   const scriptAddress = (address) => (policy ? policy.createScriptURL(address) : address);
 
+  // The page's options: each a control, the argument it hands the program
+  // and its word in the page's address (a teacher links to ?explain). The
+  // one place where controls become a run's arguments and an address.
+  const options = [{ control: explain, argument: '--explain', word: 'explain' }];
+  const ticked = () => options.filter((option) => option.control.checked);
+  const programArguments = () => ticked().map((option) => option.argument);
+  const addressWords = () => ticked().map((option) => option.word);
+
   // The program: the WebAssembly inside the page where the browser runs it;
   // else (WebAssembly missing or turned off, or refused by the browser when
   // the program is made) the same program as JavaScript, which stands beside
@@ -113,7 +121,7 @@
     line.hidden = true;
     const write = transcript.written(thisRun);
     makeProgram({
-      arguments: explain.checked ? ['--explain'] : [],
+      arguments: programArguments(),
       write: (fd, bytes) => {
         if (thisRun === run) started(thisRun);
         write(fd, bytes);
@@ -127,11 +135,12 @@
   }
 
   // An empty run: what was kept goes, and so do a link's answers from the
-  // address, so that a reload does not replay them; ?explain stays.
+  // address, so that a reload does not replay them; the options stay.
   function startEmpty() {
     lines.forget();
+    const words = addressWords();
     try {
-      history.replaceState(null, '', explain.checked ? '?explain' : location.pathname);
+      history.replaceState(null, '', words.length ? '?' + words.join('&') : location.pathname);
     } catch (e) {
       // some browsers keep a page opened from disk at its address
     }
@@ -139,11 +148,11 @@
   }
 
   // The address that replays a run: every line the program read, refused
-  // ones too, in order, and --explain when ticked (ticking it starts a run).
+  // ones too, in order, and the options ticked (ticking one starts a run).
   function linkTo(thisRun) {
     const url = new URL(location.href);
     url.hash = '';
-    url.search = (explain.checked ? '?explain&' : '?') + 'in=' + encodeURIComponent(thisRun.read.join('\n'));
+    url.search = '?' + [...addressWords(), 'in=' + encodeURIComponent(thisRun.read.join('\n'))].join('&');
     return url.href;
   }
 
@@ -174,9 +183,12 @@
     if (thisRun === run) shared.textContent = said;
   }
 
-  // --explain, also as the address ?explain, which a teacher can link to.
-  explain.checked = new URLSearchParams(location.search).has('explain');
-  explain.addEventListener('change', startEmpty);
+  // The options as the address gives them; changing one starts a run.
+  const given = new URLSearchParams(location.search);
+  for (const option of options) {
+    option.control.checked = given.has(option.word);
+    option.control.addEventListener('change', startEmpty);
+  }
   again.addEventListener('click', startEmpty);
   share.addEventListener('click', shareRun);
   // A phone's keyboard opening, or the phone turned, changes the room.

@@ -1,0 +1,6 @@
+// The matrix's room. Its largest order is named once, here: it sizes the
+// matrix, and every text of the program that states it is built from it
+// (the texts outside the program are checked against it).
+#pragma once
+
+constexpr int largestOrder = 10;
