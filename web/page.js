@@ -66,10 +66,14 @@
     return asJavaScript;
   }
 
+  // Each way is given options of its own: the glue takes the object it is
+  // given as its module and writes into it (the WebAssembly's way of starting
+  // among them), which would lead the second way astray.
   function makeProgram(options) {
+    const own = () => ({ ...options });
     if (!asJavaScript && webAssemblyRuns())
-      return window.diagonala(options).catch(() => programAsJavaScript().then((make) => make(options)));
-    return programAsJavaScript().then((make) => make(options));
+      return window.diagonala(own()).catch(() => programAsJavaScript().then((make) => make(own())));
+    return programAsJavaScript().then((make) => make(own()));
   }
 
   // The program could not start: the message that the page holds until then
