@@ -286,12 +286,21 @@ class Dialogue : public testing::Test
     void typedWithOutputPiped()
     {
         startInTerminalWithOutputPiped();
-        ASSERT_TRUE(showsExactly(texts::order)) << screen;
-        for (const char *typed : {"\n", "x\n", "1\n", "\n", "1\n"})
+        std::string expected = texts::order;
+        ASSERT_TRUE(showsExactly(expected)) << screen;
+        // Each line typed once the program has taken the one before, as a
+        // person does: a refused answer drops what was typed ahead of it.
+        // An empty line asks nothing new, so there is nothing to wait for.
+        const std::pair<const char *, std::string> steps[] = {
+            {"\n", ""},
+            {"x\n", texts::order},
+            {"1\n", "a[1][1]="},
+            {"\n", ""},
+            {"1\n", texts::allOne + texts::noneZero}};
+        for (const auto &[typed, asked] : steps) {
             ASSERT_TRUE(type(typed));
-        EXPECT_TRUE(showsExactly(texts::order + texts::order + "a[1][1]=" + texts::allOne +
-                                 texts::noneZero))
-            << screen;
+            ASSERT_TRUE(showsExactly(expected += asked)) << screen;
+        }
         EXPECT_EQ(exitStatus(), 0);
         EXPECT_TRUE(endsHere()) << "more output after the verdicts";
     }
