@@ -26,9 +26,7 @@ list(JOIN waiting "','" waiting)
 # KIND is wasm, the program as WebAssembly, or js, the same program turned
 # into JavaScript (wasm2js) for browsers that run no WebAssembly.
 function(build_for_the_page target kind)
-  # The program throws nothing and asks no type at run time: a throw from
-  # the C++ library would abort here anyway, so neither is built in.
-  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
                       "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
                       -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0

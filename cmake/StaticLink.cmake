@@ -5,6 +5,7 @@
 # library, and Apple supports none. Hardened, it is a static PIE where the
 # toolchain links one. Links the line editor either way.
 include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
 
 option(DIAGONALA_STATIC "Link the Release build statically where the toolchain can" ON)
 if(MSVC)
@@ -37,6 +38,13 @@ elseif(DIAGONALA_STATIC AND NOT APPLE)
   else()
     message(STATUS "No static C and C++ libraries here: diagonala is linked dynamically")
   endif()
+endif()
+# Linked dynamically, it needs only the libraries it calls: the C library
+# and the line editor, not the C++ run-time library that the compiler's
+# driver names on every link.
+check_linker_flag(CXX "LINKER:--as-needed" DIAGONALA_LINKS_AS_NEEDED)
+if(DIAGONALA_LINKS_AS_NEEDED)
+  target_link_options(diagonala PRIVATE "LINKER:--as-needed")
 endif()
 if(linksStatically)
   set(static $<OR:$<CONFIG:Release>,$<BOOL:${WIN32}>>)

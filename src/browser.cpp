@@ -60,11 +60,13 @@ class Page : public Input
     }
 
   protected:
-    long more(const char *&bytes, bool betweenAnswers) override
+    long refill(const char *&bytes, bool beforeAnswer) override
     {
-        return moreAfterPrompt(bytes, betweenAnswers);
+        return refillAfterPrompt(bytes, beforeAnswer);
     }
 };
+
+Page page;
 
 } // namespace
 
@@ -91,13 +93,12 @@ bool inputWaiting()
     return false;
 }
 
-bool terminalTakesColour()
+bool turnOnColour()
 {
     return true;
 }
 
 Input &standardInput()
 {
-    static Page page;
     return page;
 }

@@ -3,12 +3,13 @@
 #include "input.h"
 #include "matrix.h"
 #include "output.h"
+#include "text.h"
 
 #include <cctype>
 #include <climits>
+#include <cstddef>
 #include <cstdlib>
-
-using namespace std;
+#include <string_view>
 
 namespace
 {
@@ -22,48 +23,49 @@ const struct {
 } options[] = {
     {"--explain", Option::explain}, {"--help", Option::help}, {"--version", Option::version}};
 
-string usage()
+// The --help text, written as it goes; the largest order stands for {}.
+void writeUsage()
 {
-    string names;
-    for (const auto &option : options)
-        names += (names.empty() ? "" : " | ") + string(option.name);
-    const string most = to_string(largestOrder);
-    return "Utilizare: diagonala [" + names +
-           "]\n"
-           "\n"
-           "Cere ordinul n al unei matrice patratice (cel mult " +
-           most +
-           ") si cele n*n\n"
-           "elemente, rand cu rand, apoi raspunde in doua randuri:\n"
-           "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
-           "    niciunul 1 sau doar unele;\n"
-           "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
-           "\n"
-           "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
-           "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
-           "(1 pe DP, 0 in rest), rosu ce nu.\n"
-           "\n"
-           "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
-           "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
-           "peste " +
-           most +
-           " sau o intrare care se termina prea devreme sunt semnalate pe un\n"
-           "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
-           "intrebarea se pune din nou.\n"
-           "\n" +
-           (terminalEditsLines
-                ? "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
-                  "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n"
-                : "") +
-           "Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;\n"
-           "Ctrl-C opreste programul.\n"
-           "Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),\n"
-           "programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.\n"
-           "\n"
-           "Codul de iesire:\n"
-           "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
-           "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
-           "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+    output::write("Utilizare: diagonala [");
+    for (const auto &option : options) {
+        if (&option != options)
+            output::write(" | ");
+        output::write(option.name);
+    }
+    output::write(R"(]
+
+Cere ordinul n al unei matrice patratice (cel mult {}) si cele n*n
+elemente, rand cu rand, apoi raspunde in doua randuri:
+  - daca elementele de pe diagonala secundara (DP) sunt toate 1,
+    niciunul 1 sau doar unele;
+  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.
+
+Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP
+intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele
+(1 pe DP, 0 in rest), rosu ce nu.
+
+Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),
+despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin
+peste {} sau o intrare care se termina prea devreme sunt semnalate pe un
+rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,
+intrebarea se pune din nou.
+
+)",
+                  largestOrder);
+    if (terminalEditsLines)
+        output::write(R"(La terminal, sagetile stanga si dreapta, Home si End editeaza randul;
+sagetile sus si jos aduc inapoi randurile scrise mai devreme.
+)");
+    output::write(R"(Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;
+Ctrl-C opreste programul.
+Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),
+programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.
+
+Codul de iesire:
+  0  ambele verdicte au fost scrise, ori textul --help sau --version
+  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat
+     prea devreme, ori iesirea standard nu a putut fi scrisa
+)");
 }
 
 Input *room; // picked when first asked for: --help and --version need none
@@ -75,11 +77,18 @@ Input &input()
     return *room;
 }
 
+// A refusal's line: "diagonala: ", what was asked for, why, and the word
+// as given (at most shownMost characters and "...").
+constexpr std::size_t shownMost = 32;
+using Why = Text<64>;
+using Shown = Text<shownMost + 3>;
+using Line = Text<Prompt::capacity + Why::capacity + Shown::capacity + 16>;
+
 // One line on standard error, which starts a line of its own at a terminal.
-void report(const string &text)
+void report(std::string_view text)
 {
     output::startLine();
-    output::message("diagonala: " + text + "\n");
+    output::message(Line("diagonala: ") + text + "\n");
 }
 
 [[noreturn]] void leave(int status)
@@ -104,17 +113,16 @@ bool answerStart(char &c)
 }
 
 // Reads the word that starts with `c` as a whole decimal int no larger than
-// `highest`. Returns why it is refused, or "" when `value` holds it. `shown`
-// gets the word as a message may print it: cut short when long, and plain
-// ASCII whatever bytes it holds.
-string readNumber(char c, int highest, int &value, string &shown)
+// `highest`. Returns why it is refused, or nothing when `value` holds it.
+// `shown` gets the word as a message may print it: cut short when long, and
+// plain ASCII whatever bytes it holds.
+Why readNumber(char c, int highest, int &value, Shown &shown)
 {
     // Words are checked as they are read, never stored whole, and every count
     // stops where it no longer matters: no input is too long for them.
-    const size_t shownMost = 32;
     bool negative = false, digits = false, other = false;
     long long magnitude = 0;
-    size_t length = 0;
+    std::size_t length = 0;
     do {
         if (length == 0 && (c == '+' || c == '-'))
             negative = c == '-';
@@ -134,20 +142,20 @@ string readNumber(char c, int highest, int &value, string &shown)
 
     long long number = negative ? -magnitude : magnitude;
     if (other || !digits)
-        return "nu este un numar intreg";
+        return Why("nu este un numar intreg");
     if (number < INT_MIN)
-        return "prea mic (cel putin " + to_string(INT_MIN) + ")";
+        return Why("prea mic (cel putin ") + INT_MIN + ")";
     if (number > highest)
-        return "prea mare (cel mult " + to_string(highest) + ")";
+        return Why("prea mare (cel mult ") + highest + ")";
     value = static_cast<int>(number);
-    return "";
+    return {};
 }
 
 } // namespace
 
 bool answerOptions(int argc, char *argv[])
 {
-    const string given = argc > 1 ? argv[1] : "";
+    const std::string_view given = argc > 1 ? argv[1] : "";
     for (const auto &option : options) {
         if (given != option.name)
             continue;
@@ -155,7 +163,7 @@ bool answerOptions(int argc, char *argv[])
         case Option::explain:
             return true;
         case Option::help:
-            output::write(usage());
+            writeUsage();
             break;
         case Option::version:
             output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
@@ -166,15 +174,15 @@ bool answerOptions(int argc, char *argv[])
     return false;
 }
 
-int ask(const string &prompt, const string &entry, int highest)
+int ask(std::string_view prompt, std::string_view entry, int highest)
 {
     for (;;) {
         input().ask(prompt);
         char c;
         int value = 0;
-        string shown;
-        string why = answerStart(c) ? readNumber(c, highest, value, shown)
-                                    : "lipseste, intrarea s-a terminat";
+        Shown shown;
+        const Why why = answerStart(c) ? readNumber(c, highest, value, shown)
+                                       : Why("lipseste, intrarea s-a terminat");
         // Input that cannot be read is no end of input, and a script must
         // not take it for one.
         if (input().unreadable()) {
@@ -185,18 +193,35 @@ int ask(const string &prompt, const string &entry, int highest)
             return value;
 
         input().dropAfterRefusal();
-        report(entry + ": " + why + (shown.empty() ? "" : ": ") + shown);
+        report(Line(entry) + ": " + why + (shown.empty() ? "" : ": ") + shown);
         if (!input().typed() || shown.empty())
             leave(1);
     }
 }
 
-void verdict(const char *text, bool lineBreak)
+namespace
+{
+
+void writeVerdict(std::string_view text, bool lineBreak)
 {
     if (input().typed())
         output::startLine(); // the last answer may have been ended by Ctrl-D, not Enter
-    output::write(string(text) + (lineBreak || output::terminal() ? "\n" : ""));
+    output::write(text);
+    if (lineBreak)
+        output::write("\n");
     output::flush();
+}
+
+} // namespace
+
+void verdict(std::string_view text)
+{
+    writeVerdict(text, true);
+}
+
+void verdictWithoutLineBreak(std::string_view text)
+{
+    writeVerdict(text, output::terminal());
 }
 
 // A text that never reached its reader must not pass for a success.

@@ -3,7 +3,7 @@
 // through its room (input.h), and standard output through output.h.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 // Answers --help and --version, which end the run; tells whether --explain
 // asks for the matrix to be drawn. Only the first argument counts.
@@ -13,12 +13,15 @@ bool answerOptions(int argc, char *argv[]);
 // than `highest`. `entry` names what is asked for in messages. A person who
 // typed a refused answer is told why and asked again; anywhere else, and at
 // the end of input, the run ends with status 1.
-int ask(const std::string &prompt, const std::string &entry, int highest);
+int ask(std::string_view prompt, std::string_view entry, int highest);
 
-// Writes a verdict line. The one that scripts know without a line break gets
-// one only on a terminal, where the shell prompt follows.
-void verdict(const char *text, bool lineBreak = true);
+// Writes a verdict line.
+void verdict(std::string_view text);
 
-// Ends the run with `status`, or 1 when the output did not reach its reader,
-// and gives the exit status.
+// Writes the verdict that scripts know without a line break: it gets one
+// only on a terminal, where the shell prompt follows.
+void verdictWithoutLineBreak(std::string_view text);
+
+// Flushes what is written and lets the room close the run. Gives the exit
+// status: `status`, or 1 when the output did not reach its reader.
 int finish(int status = 0);

@@ -2,12 +2,11 @@
 
 #include "output.h"
 #include "system.h"
+#include "text.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <string>
-
-using namespace std;
+#include <cstring>
+#include <string_view>
 
 namespace
 {
@@ -17,46 +16,61 @@ namespace
 bool colour()
 {
     const char *term = getenv("TERM"), *noColour = getenv("NO_COLOR");
-    return output::terminal() && !(term && string(term) == "dumb") && !(noColour && *noColour) &&
-           terminalTakesColour();
+    return output::terminal() && !(term && std::strcmp(term, "dumb") == 0) &&
+           !(noColour && *noColour) && turnOnColour();
 }
+
+using Number = Text<11>; // an int in decimal, sign and all
 
 // Green where an element is as the verdicts ask (a 1 on the diagonal, a 0
 // off it), red where it is not; the diagonal in bold as well.
-string painted(const string &number, bool onDiagonal, bool asAsked)
+void writePainted(std::string_view number, bool onDiagonal, bool asAsked)
 {
-    return string("\x1b[") + (onDiagonal ? "1;" : "") + (asAsked ? "32m" : "31m") + number +
-           "\x1b[0m";
+    output::write(onDiagonal ? "\x1b[1;" : "\x1b[");
+    output::write(asAsked ? "32m" : "31m");
+    output::write(number);
+    output::write("\x1b[0m");
+}
+
+void writeBlanks(std::size_t count)
+{
+    for (; count > 0; count--)
+        output::write(" ");
 }
 
 } // namespace
 
 void draw(const int a[largestOrder][largestOrder], int n)
 {
-    size_t width = 0;
+    if (n <= 0)
+        return;
+    std::size_t width = 0;
     for (int i = 0; i < n; i++)
-        for (int j = 0; j < n; j++)
-            width = max(width, to_string(a[i][j]).size());
+        for (int j = 0; j < n; j++) {
+            const std::size_t size = std::string_view(Number() + a[i][j]).size();
+            width = size > width ? size : width;
+        }
     const bool coloured = colour();
 
     // Each cell is as wide as the widest number plus its marks, [1] on the
-    // diagonal and blanks elsewhere, so that the columns stay aligned.
-    string text;
+    // diagonal and blanks elsewhere, so that the columns stay aligned; a
+    // row ends at its last mark or number, without blanks after it.
+    output::endLine();
     for (int i = 0; i < n; i++) {
-        string row;
         for (int j = 0; j < n; j++) {
             const bool onDiagonal = j == n - 1 - i;
-            string number = to_string(a[i][j]);
-            const string pad(width - number.size(), ' ');
+            const Number number = Number() + a[i][j];
+            writeBlanks(width - std::string_view(number).size());
+            output::write(onDiagonal ? "[" : " ");
             if (coloured)
-                number = painted(number, onDiagonal, a[i][j] == (onDiagonal ? 1 : 0));
-            row += pad + (onDiagonal ? "[" + number + "]" : " " + number + " ");
+                writePainted(number, onDiagonal, a[i][j] == (onDiagonal ? 1 : 0));
+            else
+                output::write(number);
+            if (onDiagonal)
+                output::write("]");
+            else if (j < n - 1)
+                output::write(" ");
         }
-        row.erase(row.find_last_not_of(' ') + 1);
-        text += row + "\n";
-    }
-    if (n > 0) {
-        output::endLine();
-        output::write(text);
+        output::write("\n");
     }
 }

@@ -6,23 +6,26 @@
 // room for the run (standardInput()).
 #pragma once
 
-#include <string>
+#include "text.h"
 
+#include <cstddef>
+#include <string_view>
+
+// Each room is one object for the whole run, made before main starts and
+// never deleted: no room needs a virtual destructor or a guarded static.
 class Input
 {
   public:
-    virtual ~Input() = default;
-
     // A question is asked, or asked again after a refusal. Where a person
     // types at a screen, the room shows the prompt as it reads; anywhere
     // else it is written now: a script gets every prompt, in order, once per
     // question.
-    void ask(const std::string &question);
+    void ask(std::string_view question);
 
     // Takes the next character, waiting for it if need be; false at the end
-    // of input or when it cannot be read. `betweenAnswers`: no answer has
+    // of input or when it cannot be read. `beforeAnswer`: no answer has
     // started yet, so a room that prompts before it waits may do so.
-    bool take(char &c, bool betweenAnswers = false);
+    bool take(char &c, bool beforeAnswer = false);
 
     // Drops what came after a refused answer, so that the person sees at
     // once what was wrong and answers again.
@@ -37,16 +40,16 @@ class Input
     virtual void close(int) {}
 
   protected:
-    // Gives the next stretch of input in `bytes`: its length, 0 at the end
-    // of input, below 0 when it cannot be read. Plainly, a block of what
-    // standard input holds.
-    virtual long more(const char *&bytes, bool betweenAnswers);
+    // Refills what take() gives from: the next stretch of input, in
+    // `bytes`, and its length; 0 at the end of input, below 0 when it cannot
+    // be read. Plainly, a block of what standard input holds.
+    virtual long refill(const char *&bytes, bool beforeAnswer);
 
-    // more() for a room that shows a line only as the program reads it, a
+    // refill() for a room that shows a line only as the program reads it, a
     // line at a time (the Windows console, a web page): at a screen the
     // prompt is written on a line of its own before the wait, and the line
     // read, shown by the room, ends there.
-    long moreAfterPrompt(const char *&bytes, bool betweenAnswers);
+    long refillAfterPrompt(const char *&bytes, bool beforeAnswer);
 
     // Called with every character taken.
     virtual void taken(char) {}
@@ -57,13 +60,16 @@ class Input
     // room has shown that line whole, so the cursor is at a line's start.
     void dropHeld();
 
-    std::string prompt; // of the question being asked
+    Prompt prompt; // of the question being asked
 
   private:
-    char block[4096];
+    // One read's worth: what a pipe gives at a time, and more than a line
+    // that a person types.
+    static constexpr std::size_t blockSize = 4096;
+    char block[blockSize] = {};
     const char *next = nullptr, *end = nullptr;
     bool ended = false, failed = false;
-    bool lineUnfinished = false; // moreAfterPrompt() gave part of a line, not its end
+    bool lineUnfinished = false; // refillAfterPrompt() gave part of a line, not its end
 };
 
 // Standard input as this system gives it for the run.

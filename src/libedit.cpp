@@ -9,8 +9,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <histedit.h>
-#include <string>
 #include <termios.h>
 #include <unistd.h>
 
@@ -59,12 +60,12 @@ class Editor : public Input
             el_set(editor, EL_SETFP, 2, stderr);
         if (quiet)
             std::fclose(quiet);
-        answered = history_init();
-        if (!editor || !answered)
+        typedLines = history_init();
+        if (!editor || !typedLines)
             return false;
         HistEvent event;
-        history(answered, &event, H_SETSIZE, 100);
-        el_set(editor, EL_HIST, history, answered);
+        history(typedLines, &event, H_SETSIZE, 100);
+        el_set(editor, EL_HIST, history, typedLines);
         el_set(editor, EL_PROMPT, showPrompt);
         el_set(editor, EL_EDITOR, "emacs");
         el_set(editor, EL_SIGNAL, 1); // Ctrl-C and Ctrl-Z restore the terminal
@@ -101,7 +102,7 @@ class Editor : public Input
     bool typed() const override { return true; }
 
   protected:
-    long more(const char *&bytes, bool) override
+    long refill(const char *&bytes, bool) override
     {
         output::flush();
         shownPrompt = prompt.c_str();
@@ -124,28 +125,37 @@ class Editor : public Input
         output::moved(bytes && count > 0 && bytes[count - 1] == '\n');
         if (!bytes)
             return count < 0 ? -1 : 0;
-        remember(std::string(bytes, static_cast<size_t>(count)));
+        remember(bytes, static_cast<std::size_t>(count));
         return count;
     }
 
   private:
-    void remember(std::string line)
+    // A line with something in it is kept for Up, without its line breaks.
+    void remember(const char *line, std::size_t count)
     {
-        if (line.find_first_not_of(" \t\n") == std::string::npos)
+        if (std::strspn(line, " \t\n") >= count)
             return;
-        line.erase(line.find_last_not_of('\n') + 1);
+        while (count > 0 && line[count - 1] == '\n')
+            count--;
+        char *kept = static_cast<char *>(std::malloc(count + 1));
+        if (!kept)
+            return;
+        std::memcpy(kept, line, count);
+        kept[count] = '\0';
         HistEvent event;
-        history(answered, &event, H_ENTER, line.c_str());
+        history(typedLines, &event, H_ENTER, kept);
+        std::free(kept);
     }
 
     EditLine *editor = nullptr;
-    History *answered = nullptr;
+    History *typedLines = nullptr; // of this run, for Up and Down
 };
+
+Editor editor;
 
 } // namespace
 
 Input *lineEditor()
 {
-    static Editor editor;
     return editor.start() ? &editor : nullptr;
 }

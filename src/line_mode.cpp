@@ -26,16 +26,16 @@ class LineMode : public Input
     bool typed() const override { return true; }
 
   protected:
-    long more(const char *&bytes, bool betweenAnswers) override
+    long refill(const char *&bytes, bool beforeAnswer) override
     {
-        if (betweenAnswers && output::terminal() && !output::showsPrompt(prompt) &&
+        if (beforeAnswer && output::terminal() && !output::showsPrompt(prompt) &&
             !inputWaiting()) {
             output::startLine();
             output::prompt(prompt);
         }
         // The terminal has echoed the whole line it passes on, trailing
         // blanks and line break included, however much of it is taken.
-        long got = Input::more(bytes, betweenAnswers);
+        long got = Input::refill(bytes, beforeAnswer);
         if (got > 0)
             output::moved(bytes[got - 1] == '\n');
         return got;
@@ -47,10 +47,11 @@ class LineMode : public Input
     bool lineEnded = true;
 };
 
+LineMode lineMode;
+
 } // namespace
 
 Input &lineModeInput()
 {
-    static LineMode input;
-    return input;
+    return lineMode;
 }

@@ -16,11 +16,9 @@
 #include "dialogue.h"
 #include "drawing.h"
 #include "matrix.h"
+#include "text.h"
 
 #include <climits>
-#include <string>
-
-using namespace std;
 
 int main(int argc, char *argv[])
 {
@@ -33,7 +31,7 @@ int main(int argc, char *argv[])
     n = ask("Matricea patratica de ordin ", "ordinul", largestOrder);
     for (i = 0; i < n; i++)
         for (j = 0; j < n; j++) {
-            string entry = "a[" + to_string(i + 1) + "][" + to_string(j + 1) + "]";
+            const Prompt entry = Prompt("a[") + (i + 1) + "][" + (j + 1) + "]";
             a[i][j] = ask(entry + "=", entry, INT_MAX);
         }
 
@@ -55,13 +53,13 @@ int main(int argc, char *argv[])
     else
         verdict("DP nu are toate elemente egale cu 1");
 
-    // h is above 0 only when n is 2 or more, so n * n - n cannot overflow.
+    // n is at most largestOrder, so n * n - n stays well within an int.
     if (h == 0)
         verdict("Restul elementelor sunt diferite de 0");
     else if (h >= n * n - n)
         verdict("Restul elementelor au valoarea 0");
     else
-        verdict("Restul elementelor au si valori diferite de 0", false);
+        verdictWithoutLineBreak("Restul elementelor au si valori diferite de 0");
 
     return finish();
 }

@@ -5,7 +5,7 @@
 // Output that a script reads never gets a byte more.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 namespace output
 {
@@ -13,13 +13,19 @@ namespace output
 // Whether standard output is a terminal, where a person reads it.
 bool terminal();
 
-void write(const std::string &text);
+void write(std::string_view text);
+
+// Writes `number` in plain decimal.
+void write(int number);
+
+// Writes `text` with `number` in plain decimal in place of every "{}".
+void write(std::string_view text, int number);
 
 // Writes a prompt, remembered as the one in front of the cursor.
-void prompt(const std::string &text);
+void prompt(std::string_view text);
 
 // Whether the cursor stands right after `text`, written as a prompt.
-bool showsPrompt(const std::string &text);
+bool showsPrompt(std::string_view text);
 
 // At a terminal, moves to the start of a line unless the cursor is there.
 void startLine();
@@ -33,7 +39,7 @@ void moved(bool toLineStart);
 
 // Writes a line on standard error, after what standard output holds; it
 // shows on the same terminal, so the cursor is then at a line's start.
-void message(const std::string &line);
+void message(std::string_view line);
 
 // Flushes, and tells whether everything written so far reached standard output.
 bool flush();

@@ -1,24 +1,25 @@
-// Standard input from a pipe or a file: read in blocks as it comes, every
-// prompt written, and the run stopped at the first refused answer, since
-// nobody is there to answer again.
+// What every room shares (input.h), and the plain way that the others
+// change: standard input from a pipe or a file, read in blocks as it comes,
+// every prompt written, and the run stopped at the first refused answer,
+// since nobody is there to answer again.
 #include "input.h"
 #include "output.h"
 #include "system.h"
 
-void Input::ask(const std::string &question)
+void Input::ask(std::string_view question)
 {
     prompt = question;
     if (!typed() || !output::terminal())
         output::prompt(question);
 }
 
-bool Input::take(char &c, bool betweenAnswers)
+bool Input::take(char &c, bool beforeAnswer)
 {
     if (next == end) {
         if (ended)
             return false;
         const char *bytes = nullptr;
-        long got = more(bytes, betweenAnswers);
+        long got = refill(bytes, beforeAnswer);
         if (got <= 0) {
             ended = true;
             failed = got < 0;
@@ -34,7 +35,7 @@ bool Input::take(char &c, bool betweenAnswers)
 
 // The prompts are flushed only when the read may wait, so that piped input
 // costs one write, not one per prompt.
-long Input::more(const char *&bytes, bool)
+long Input::refill(const char *&bytes, bool)
 {
     if (!inputWaiting())
         output::flush();
@@ -42,15 +43,15 @@ long Input::more(const char *&bytes, bool)
     return readStandardInput(block, sizeof block);
 }
 
-long Input::moreAfterPrompt(const char *&bytes, bool betweenAnswers)
+long Input::refillAfterPrompt(const char *&bytes, bool beforeAnswer)
 {
     // The rest of a line longer than one read is no new line: its prompt
     // stands in front of it already.
-    if (betweenAnswers && !lineUnfinished && output::terminal()) {
+    if (beforeAnswer && !lineUnfinished && output::terminal()) {
         output::startLine();
         output::prompt(prompt);
     }
-    long got = Input::more(bytes, betweenAnswers);
+    long got = Input::refill(bytes, beforeAnswer);
     lineUnfinished = got > 0 && bytes[got - 1] != '\n';
     output::moved(got > 0 && !lineUnfinished);
     return got;
@@ -65,8 +66,12 @@ void Input::dropHeld()
     }
 }
 
+namespace
+{
+Input piped;
+}
+
 Input &pipedInput()
 {
-    static Input input;
-    return input;
+    return piped;
 }

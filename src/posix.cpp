@@ -44,7 +44,7 @@ bool inputWaiting()
     return poll(&in, 1, 0) > 0;
 }
 
-bool terminalTakesColour()
+bool turnOnColour()
 {
     return true;
 }

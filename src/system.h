@@ -19,6 +19,7 @@ long readStandardInput(char *bytes, std::size_t most);
 // Whether standard input holds more that can be read without waiting.
 bool inputWaiting();
 
-// Whether the terminal on standard output draws colours sent as escape
-// sequences (a Windows console only once asked to).
-bool terminalTakesColour();
+// Asks the terminal on standard output to draw colours sent as escape
+// sequences, where it must be asked (a Windows console), and tells whether
+// it draws them.
+bool turnOnColour();

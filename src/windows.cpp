@@ -19,8 +19,11 @@ bool isTerminal(int fd)
 // as CR LF; the count is of the bytes given.
 bool writeStandard(int fd, const char *bytes, std::size_t count)
 {
+    // _write takes an unsigned count and returns an int: a write is kept
+    // well below both.
+    constexpr std::size_t largestWrite = 65536;
     while (count > 0) {
-        const unsigned most = count < 65536 ? static_cast<unsigned>(count) : 65536;
+        const unsigned most = static_cast<unsigned>(count < largestWrite ? count : largestWrite);
         int put = _write(fd, bytes, most);
         if (put <= 0)
             return false;
@@ -40,7 +43,7 @@ bool inputWaiting()
     return false;
 }
 
-bool terminalTakesColour()
+bool turnOnColour()
 {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode;

@@ -56,16 +56,17 @@ class Console : public Input
     }
 
   protected:
-    long more(const char *&bytes, bool betweenAnswers) override
+    long refill(const char *&bytes, bool beforeAnswer) override
     {
-        return moreAfterPrompt(bytes, betweenAnswers);
+        return refillAfterPrompt(bytes, beforeAnswer);
     }
 };
+
+Console windowsConsole;
 
 } // namespace
 
 Input &consoleInput()
 {
-    static Console input;
-    return input;
+    return windowsConsole;
 }
