@@ -28,8 +28,7 @@ class LineMode : public Input
   protected:
     long refill(const char *&bytes, bool beforeAnswer) override
     {
-        if (beforeAnswer && output::terminal() && !output::showsPrompt(prompt) &&
-            !inputWaiting()) {
+        if (beforeAnswer && output::terminal() && !output::showsPrompt(prompt) && !inputWaiting()) {
             output::startLine();
             output::prompt(prompt);
         }

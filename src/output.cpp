@@ -59,7 +59,7 @@ void write(std::string_view text)
         return;
     hold(text);
     midLine = text.back() != '\n';
-    shownPrompt = {};
+    shownPrompt = "";
 }
 
 void write(int number)
@@ -82,7 +82,8 @@ void write(std::string_view text, int number)
 void prompt(std::string_view text)
 {
     write(text);
-    shownPrompt = text;
+    if (toTerminal) // where nobody sees the cursor, nothing asks what it follows
+        shownPrompt = text;
 }
 
 bool showsPrompt(std::string_view text)
@@ -106,7 +107,7 @@ void moved(bool toLineStart)
 {
     midLine = !toLineStart;
     if (toLineStart)
-        shownPrompt = {};
+        shownPrompt = "";
 }
 
 // Standard error is not held: a message goes out at once, after all that

@@ -8,9 +8,10 @@
 
 void Input::ask(std::string_view question)
 {
-    prompt = question;
     if (!typed() || !output::terminal())
         output::prompt(question);
+    if (typed()) // only a room where a person types shows it again
+        prompt = question;
 }
 
 bool Input::take(char &c, bool beforeAnswer)

@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstring>
 #include <string_view>
 
 template <std::size_t most> class Text
@@ -13,19 +14,33 @@ template <std::size_t most> class Text
     static constexpr std::size_t capacity = most;
 
     constexpr Text() = default;
-    constexpr Text(std::string_view text) { *this += text; }
+    Text(std::string_view text) { *this += text; }
 
     // What does not fit is left out; every text of the program fits, as
     // its capacity is chosen for the longest.
-    constexpr Text &operator+=(std::string_view text)
+    Text &operator+=(std::string_view text)
     {
-        for (std::size_t at = 0; at < text.size() && length < capacity; at++)
-            chars[length++] = text[at];
+        const std::size_t part = text.size() < capacity - length ? text.size() : capacity - length;
+        if (part > 0)
+            std::memcpy(chars + length, text.data(), part);
+        length += part;
         chars[length] = '\0';
         return *this;
     }
 
-    constexpr Text &operator+=(char c) { return *this += std::string_view(&c, 1); }
+    Text &operator=(std::string_view text)
+    {
+        length = 0;
+        return *this += text;
+    }
+
+    Text &operator+=(char c)
+    {
+        if (length < capacity)
+            chars[length++] = c;
+        chars[length] = '\0';
+        return *this;
+    }
 
     Text &operator+=(int number)
     {
