@@ -21,7 +21,9 @@ HANDLE console()
     return GetStdHandle(STD_INPUT_HANDLE);
 }
 
-int leavingWith; // the exit status, also when Ctrl-C ends the wait
+// The exit status, also when Ctrl-C ends the wait; a failure until the run
+// has told its own.
+int leavingWith = 1;
 
 BOOL WINAPI leaveQuietly(DWORD)
 {

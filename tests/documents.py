@@ -12,6 +12,7 @@ it. Prints one line for each fault; exits 1 on any.
 """
 import pathlib
 import re
+import subprocess
 import sys
 
 root = pathlib.Path(__file__).resolve().parent.parent
@@ -56,7 +57,7 @@ for document in documents:
             faults.append(f"{where}: no such heading")
 
 cmake = (root / "CMakeLists.txt").read_text(encoding="utf-8")
-version = re.search(r"^project\(diagonala VERSION (\S+) ", cmake, re.M).group(1)
+version = subprocess.run([root / "tools" / "version"], check=True, capture_output=True, text=True).stdout.strip()
 copies = re.compile(r"diagonala[-_](\d+\.\d+\.\d+)[-_.]")
 manuals = [root / "diagonala.1", root / "diagonala.ro.1"]
 for document in [*documents, *manuals]:

@@ -5,8 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fstream>
-#include <regex>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -59,7 +58,7 @@ class Piped : public testing::TestWithParam<Case>
 TEST_P(Piped, WritesExactlyTheExpectedBytes)
 {
     const Case &c = GetParam();
-    Result r = run(c.input, Output::captured, c.args);
+    Result r = run(c.input, Destination::captured, c.args);
     EXPECT_EQ(r.out, c.out);
     EXPECT_EQ(r.err, c.err);
     EXPECT_EQ(r.status, c.status);
@@ -173,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 // A verdict that could not be written is a failure, not a success.
-void expectOutputFailure(Output output)
+void expectOutputFailure(Destination output)
 {
     for (auto args : {std::vector<std::string>{}, std::vector<std::string>{"--help"}}) {
         Result r = run("1\n1\n", output, args);
@@ -184,21 +183,21 @@ void expectOutputFailure(Output output)
 
 TEST(Output, UnwritableEndsWithStatusOne)
 {
-    expectOutputFailure(Output::unwritable);
+    expectOutputFailure(Destination::unwritable);
 }
 
 TEST(Output, FullDeviceEndsWithStatusOne)
 {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "this system has no /dev/full to write to";
-    expectOutputFailure(Output::full);
+    expectOutputFailure(Destination::full);
 }
 
 // A reader that has gone ends the program as it ends cat: by SIGPIPE, with
 // nothing on standard error.
 TEST(Output, ReaderGoneEndsItAsItEndsCat)
 {
-    Result r = run("1\n1\n", Output::readerGone);
+    Result r = run("1\n1\n", Destination::readerGone);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 128 + SIGPIPE);
 }
@@ -207,7 +206,7 @@ TEST(Output, ReaderGoneEndsItAsItEndsCat)
 // streams read on one screen or in one file.
 TEST(Output, MessageFollowsThePromptsBeforeIt)
 {
-    Result r = run("3\n0 0 x\n", Output::withErrors);
+    Result r = run("3\n0 0 x\n", Destination::withErrors);
     EXPECT_EQ(r.out,
               order + "a[1][1]=a[1][2]=a[1][3]=diagonala: a[1][3]: nu este un numar intreg: x\n");
     EXPECT_EQ(r.status, 1);
@@ -219,7 +218,7 @@ TEST(Output, RefusalWithOutputFailingIsReportedOnce)
 {
     if (access("/dev/full", W_OK) != 0)
         GTEST_SKIP() << "this system has no /dev/full to write to";
-    Result r = run("x\n", Output::full);
+    Result r = run("x\n", Destination::full);
     EXPECT_EQ(r.err, "diagonala: ordinul: nu este un numar intreg: x\n");
     EXPECT_EQ(r.status, 1);
 }
@@ -342,8 +341,8 @@ TEST(Output, PipedRunWritesOnceForEachVerdict)
 // its own message, and never waits or retries.
 TEST(Input, UnreadableEndsWithStatusOne)
 {
-    for (Input source : {Input::directory, Input::writeOnly}) {
-        Result r = run("", Output::captured, {}, source);
+    for (Source source : {Source::directory, Source::writeOnly}) {
+        Result r = run("", Destination::captured, {}, source);
         EXPECT_EQ(r.out, order);
         EXPECT_EQ(r.err, "diagonala: intrarea standard nu a putut fi citita\n");
         EXPECT_EQ(r.status, 1);
@@ -353,36 +352,39 @@ TEST(Input, UnreadableEndsWithStatusOne)
 // The whole --help text: a line dropped from it would go unnoticed otherwise.
 TEST(Arguments, HelpDescribesTheProgramWithoutReadingInput)
 {
-    Result r = run("1\n1\n", Output::captured, {"--help"});
+    Result r = run("1\n1\n", Destination::captured, {"--help"});
     EXPECT_EQ(r.out, help(programEdits()));
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.status, 0);
 }
 
-// The version that CMakeLists.txt's project() gives, read from the file itself.
+// The project's version, as tools/version reads it.
 std::string projectVersion()
 {
-    std::ifstream file(SOURCE_DIR "/CMakeLists.txt");
-    std::stringstream text;
-    text << file.rdbuf();
-    std::smatch found;
-    const std::string all = text.str();
-    std::regex_search(all, found, std::regex(R"(project\(diagonala VERSION ([0-9.]+))"));
-    return found.empty() ? "" : found[1].str();
+    std::string version;
+    if (FILE *said = popen(SOURCE_DIR "/tools/version", "r")) {
+        char line[64];
+        if (std::fgets(line, sizeof line, said))
+            version = line;
+        pclose(said);
+    }
+    if (!version.empty() && version.back() == '\n')
+        version.pop_back();
+    return version;
 }
 
 TEST(Arguments, VersionIsTheProjectVersion)
 {
     const std::string version = projectVersion();
-    ASSERT_NE(version, "") << "no version in CMakeLists.txt's project()";
-    Result r = run("", Output::captured, {"--version"});
+    ASSERT_NE(version, "") << "tools/version gave no version";
+    Result r = run("", Destination::captured, {"--version"});
     EXPECT_EQ(r.out, "diagonala " + version + "\n");
     EXPECT_EQ(r.status, 0);
 }
 
 TEST(Arguments, OthersAreIgnored)
 {
-    Result r = run("1\n1\n", Output::captured, {"3", "extra"});
+    Result r = run("1\n1\n", Destination::captured, {"3", "extra"});
     EXPECT_EQ(r.out, order + "a[1][1]=" + allOne + noneZero);
     EXPECT_EQ(r.status, 0);
 }

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,11 +27,10 @@ std::string contents(FILE *file)
     return text;
 }
 
-// In the child: puts `fd` in place of `target`, or gives up with status 127,
-// which no test expects.
+// In the child: puts `fd` in place of `target`, or gives up with status 127.
 void place(int fd, int target)
 {
-    if (fd < 0 || dup2(fd, target) < 0)
+    if (fd >= 0 && dup2(fd, target) < 0)
         _exit(127);
 }
 
@@ -81,8 +81,8 @@ namespace
 // Starts `words` with `input` piped in, as run() describes; with `ownGroup`
 // in a process group of its own, which is ended with it, so that nothing it
 // started (a traced program whose tracer was stopped) outlives the run.
-Result start(std::vector<std::string> words, const std::string &input, Output output, Input source,
-             bool ownGroup)
+Result start(std::vector<std::string> words, const std::string &input, Destination output,
+             Source source, bool ownGroup)
 {
     // The whole input is in the pipe before the program starts, as when a
     // script pipes a file in; it must fit in the pipe's buffer.
@@ -95,41 +95,39 @@ Result start(std::vector<std::string> words, const std::string &input, Output ou
     if (!out || !err)
         throw std::runtime_error("cannot make temporary files");
 
-    std::vector<char *> argv;
-    for (std::string &word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
+    Start how;
+    how.words = std::move(words);
+    how.ownGroup = ownGroup;
+    how.alarm = 30;
+    int gone[2] = {-1, -1};
+    if (output == Destination::captured || output == Destination::withErrors)
+        how.out = fileno(out);
+    else if (output == Destination::full)
+        how.out = open("/dev/full", O_WRONLY);
+    else if (output == Destination::readerGone) {
+        if (pipe(gone) != 0 || close(gone[0]) != 0)
+            throw std::runtime_error("cannot make a pipe");
+        how.out = gone[1]; // SIGPIPE ends it, as a shell leaves the signal
+    } else
+        how.out = open("/dev/null", O_RDONLY);
+    how.err = output == Destination::withErrors ? 1 : fileno(err);
+    if (source == Source::piped)
+        how.in = in[0];
+    else if (source == Source::directory)
+        how.in = open("/", O_RDONLY | O_DIRECTORY);
+    else
+        how.in = open("/dev/null", O_WRONLY);
+    if (how.in < 0 || how.out < 0)
+        throw std::runtime_error("cannot open the program's descriptors");
 
-    pid_t pid = fork();
+    pid_t pid = startProgram(how);
     if (pid < 0)
         throw std::runtime_error("cannot start the program");
-    if (pid == 0) {
-        if (ownGroup)
-            setpgid(0, 0);
-        if (output == Output::captured || output == Output::withErrors)
-            place(fileno(out), 1);
-        else if (output == Output::full)
-            place(open("/dev/full", O_WRONLY), 1);
-        else if (output == Output::readerGone) {
-            int gone[2];
-            if (pipe(gone) != 0 || close(gone[0]) != 0)
-                _exit(127);
-            place(gone[1], 1);
-            signal(SIGPIPE, SIG_DFL); // as a shell leaves it
-        } else
-            place(open("/dev/null", O_RDONLY), 1);
-        place(output == Output::withErrors ? 1 : fileno(err), 2);
-        if (source == Input::piped)
-            place(in[0], 0);
-        else if (source == Input::directory)
-            place(open("/", O_RDONLY | O_DIRECTORY), 0);
-        else
-            place(open("/dev/null", O_WRONLY), 0);
-        alarm(30); // lasts through exec
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
     close(in[0]);
+    if (how.in != in[0])
+        close(how.in);
+    if (how.out != fileno(out))
+        close(how.out);
     int status = 0;
     if (ownGroup) {
         // strace outlives the alarm: the whole group is killed after as
@@ -142,20 +140,19 @@ Result start(std::vector<std::string> words, const std::string &input, Output ou
         kill(-pid, SIGKILL);
     } else if (waitpid(pid, &status, 0) != pid)
         throw std::runtime_error("cannot wait for the program");
-    return {contents(out), contents(err),
-            WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status)};
+    return {contents(out), contents(err), exitStatusOf(status)};
 }
 
 } // namespace
 
-Result run(const std::string &input, Output output, const std::vector<std::string> &args,
-           Input source)
+Result run(const std::string &input, Destination output, const std::vector<std::string> &args,
+           Source source)
 {
     return start(command(args), input, output, source, false);
 }
 
 Result runWithFaults(const std::string &input, const std::vector<std::string> &faults,
-                     std::string *calls, Output output)
+                     std::string *calls, Destination output)
 {
     char path[] = "/tmp/diagonala-calls-XXXXXX";
     int fd = mkstemp(path);
@@ -172,7 +169,7 @@ Result runWithFaults(const std::string &input, const std::vector<std::string> &f
     for (const std::string &fault : faults)
         words.insert(words.end(), {"-e", fault});
     words.push_back(program());
-    Result r = start(words, input, output, Input::piped, true);
+    Result r = start(words, input, output, Source::piped, true);
     if (calls) {
         FILE *file = std::fopen(path, "r");
         *calls = file ? contents(file) : "";
@@ -189,4 +186,39 @@ std::string whyNoFaults()
         return "strace or setarch is missing, or this system does not let them trace (ptrace) "
                "or keep addresses in place";
     return "";
+}
+
+pid_t startProgram(const Start &start)
+{
+    std::vector<std::string> words = start.words;
+    std::vector<char *> argv;
+    for (std::string &word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (start.terminal >= 0) {
+        if (setsid() < 0 || ioctl(start.terminal, TIOCSCTTY, 0) < 0)
+            _exit(127);
+    } else if (start.ownGroup)
+        setpgid(0, 0);
+    const int given[] = {start.in, start.out, start.err};
+    for (int target = 0; target < 3; target++)
+        place(given[target] >= 0 ? given[target] : start.terminal, target);
+    if (start.terminal > 2)
+        close(start.terminal);
+    for (const auto &[name, value] : start.environment)
+        if (value ? setenv(name.c_str(), value, 1) != 0 : unsetenv(name.c_str()) != 0)
+            _exit(127);
+    signal(SIGPIPE, SIG_DFL); // as a shell leaves it
+    alarm(start.alarm);
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+int exitStatusOf(int waited)
+{
+    return WIFEXITED(waited) ? WEXITSTATUS(waited) : 128 + WTERMSIG(waited);
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <sys/types.h>
+#include <utility>
 #include <vector>
 
 struct Result {
@@ -16,13 +18,13 @@ struct Result {
 // `readerGone` is a pipe whose reading end is closed, as when `| head` has
 // ended. `withErrors` is one file for standard output and standard error,
 // as `2>&1` makes it: `out` then holds both, in the order they were written.
-enum class Output { captured, full, unwritable, readerGone, withErrors };
+enum class Destination { captured, full, unwritable, readerGone, withErrors };
 
 // Where the program's standard input comes from: the given text in a pipe, a
 // directory (reading fails with EISDIR), or a descriptor open for writing
 // only (reading fails with EBADF, as on a closed one that no preloaded
 // library's file can take).
-enum class Input { piped, directory, writeOnly };
+enum class Source { piped, directory, writeOnly };
 
 // Runs the program with `input` piped to its standard input and `args` on its
 // command line. A run that takes more than 30 seconds is ended by SIGALRM
@@ -35,8 +37,8 @@ enum class Input { piped, directory, writeOnly };
 //                      CR LF line ends are read as LF;
 //   DIAGONALA_EDITS    with DIAGONALA_PROGRAM, "yes" when that build edits
 //                      lines at a terminal (with libedit, or on Windows).
-Result run(const std::string &input, Output output = Output::captured,
-           const std::vector<std::string> &args = {}, Input source = Input::piped);
+Result run(const std::string &input, Destination output = Destination::captured,
+           const std::vector<std::string> &args = {}, Source source = Source::piped);
 
 // Runs the program as run() does, under strace with `faults` (its -e
 // options, such as "inject=write:error=EINTR:when=1"), which make chosen
@@ -44,7 +46,7 @@ Result run(const std::string &input, Output output = Output::captured,
 // account of the calls it traced (-e trace=...). Whatever the run starts
 // ends with it.
 Result runWithFaults(const std::string &input, const std::vector<std::string> &faults,
-                     std::string *calls = nullptr, Output output = Output::captured);
+                     std::string *calls = nullptr, Destination output = Destination::captured);
 
 // Why faults cannot be injected here (no strace, ptrace not allowed, the
 // program under another program such as wine), or "" when they can.
@@ -61,3 +63,26 @@ bool windowsProgram();
 
 // Whether the program under test edits lines at a terminal.
 bool programEdits();
+
+// How a test starts the program: every test starts it through startProgram().
+struct Start {
+    std::vector<std::string> words; // the command, command() for instance
+    // The test's descriptors that become its standard input, output and
+    // error; `err` may be 1, the program's standard output. One left at -1
+    // is `terminal`, or the test's own where there is none.
+    int in = -1, out = -1, err = -1;
+    // A pseudo-terminal's end, made its controlling terminal in a session of
+    // its own, as a terminal window does.
+    int terminal = -1;
+    std::vector<std::pair<std::string, const char *>> environment; // a null value unsets
+    bool ownGroup = false; // a process group of its own, ended with it
+    unsigned alarm = 0;    // seconds until SIGALRM ends it; it lasts through exec
+};
+
+// Starts it and gives its process id; one that cannot start exits with
+// status 127, which no test expects.
+pid_t startProgram(const Start &start);
+
+// The exit status that waitpid() gave as `waited`: its code, or 128 + the
+// signal that ended it, as a shell tells it.
+int exitStatusOf(int waited);

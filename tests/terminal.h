@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -26,12 +27,11 @@
 #include <vector>
 #include <vterm.h>
 
-// Where forkpty is declared differs between systems.
+// Where openpty is declared differs between systems.
 #ifdef __APPLE__
 #include <util.h>
 #else
 #include <pty.h>
-#include <utmp.h>
 #endif
 
 inline const std::string eof = "\x04"; // Ctrl-D
@@ -158,20 +158,10 @@ class Dialogue : public testing::Test
     void startInTerminal(const std::string &term = "xterm", const std::string &editrc = "/dev/null",
                          bool outputHeld = false)
     {
-        winsize size{rows, columns, 0, 0};
-        int terminal;
-        ASSERT_EQ(openpty(&typing, &terminal, nullptr, nullptr, &size), 0);
-        reading = typing;
+        ASSERT_TRUE(openTerminal());
         if (outputHeld)
             holdOutput();
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (login_tty(terminal) != 0)
-                _exit(127);
-            exec(term, editrc);
-        }
-        close(terminal);
+        start({-1, -1, -1}, term, editrc);
     }
 
     // Types Ctrl-S and waits for the terminal's word that output is held.
@@ -193,15 +183,9 @@ class Dialogue : public testing::Test
         ASSERT_EQ(pipe(in), 0);
         ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
         ASSERT_EQ(close(in[1]), 0);
-        pid = forkpty(&typing, nullptr, nullptr, nullptr);
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (dup2(in[0], 0) < 0)
-                _exit(127);
-            exec();
-        }
+        ASSERT_TRUE(openTerminal());
+        start({in[0], -1, -1});
         close(in[0]);
-        reading = typing;
     }
 
     // Typed at a terminal, while what the program writes goes to a pipe.
@@ -209,14 +193,8 @@ class Dialogue : public testing::Test
     {
         int out[2];
         ASSERT_EQ(pipe(out), 0);
-        pid = forkpty(&typing, nullptr, nullptr, nullptr);
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (dup2(out[1], 1) < 0)
-                _exit(127);
-            close(out[0]);
-            exec();
-        }
+        ASSERT_TRUE(openTerminal());
+        start({-1, out[1], -1});
         close(out[1]);
         reading = out[0];
     }
@@ -225,15 +203,11 @@ class Dialogue : public testing::Test
     // output goes to the file `path`.
     void startInTerminalWithOutputTo(const char *path)
     {
-        pid = forkpty(&typing, nullptr, nullptr, nullptr);
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            int out = open(path, O_WRONLY);
-            if (out < 0 || dup2(out, 1) < 0)
-                _exit(127);
-            exec();
-        }
-        reading = typing;
+        int out = open(path, O_WRONLY);
+        ASSERT_GE(out, 0);
+        ASSERT_TRUE(openTerminal());
+        start({-1, out, -1});
+        close(out);
     }
 
     void startWithPipes()
@@ -241,15 +215,7 @@ class Dialogue : public testing::Test
         int in[2], out[2];
         ASSERT_EQ(pipe(in), 0);
         ASSERT_EQ(pipe(out), 0);
-        pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            if (dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0)
-                _exit(127);
-            close(in[1]);
-            close(out[0]);
-            exec();
-        }
+        start({in[0], out[1], -1});
         close(in[0]);
         close(out[1]);
         typing = in[1];
@@ -450,7 +416,7 @@ class Dialogue : public testing::Test
             usleep(10000);
         }
         pid = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return exitStatusOf(status);
     }
 
     std::string screen;
@@ -460,30 +426,42 @@ class Dialogue : public testing::Test
     std::vector<std::pair<std::string, const char *>> environment; // a null value unsets
 
   private:
+    // A pseudo-terminal of `rows` by `columns`: the test types to and reads
+    // from `typing`, and the program gets `terminal`.
+    bool openTerminal()
+    {
+        winsize size{rows, columns, 0, 0};
+        if (openpty(&typing, &terminal, nullptr, nullptr, &size) != 0)
+            return false;
+        fcntl(typing, F_SETFD, FD_CLOEXEC); // the test's end only
+        reading = typing;
+        return true;
+    }
+
+    // Starts the program with the descriptors given (-1: the terminal's).
     // The terminal is named, and no ~/.editrc rebinds keys, so that every
     // run draws the same screen.
-    [[noreturn]] void exec(const std::string &term = "xterm",
-                           const std::string &editrc = "/dev/null")
+    void start(std::array<int, 3> descriptors, const std::string &term = "xterm",
+               const std::string &editrc = "/dev/null")
     {
-        if (setenv("TERM", term.c_str(), 1) != 0 || setenv("EDITRC", editrc.c_str(), 1) != 0)
-            _exit(127);
-        for (auto &[name, value] : environment)
-            if (value ? setenv(name.c_str(), value, 1) != 0 : unsetenv(name.c_str()) != 0)
-                _exit(127);
-        std::vector<std::string> words = launch;
-        if (words.empty())
-            words = {program()};
-        words.insert(words.end(), arguments.begin(), arguments.end());
-        std::vector<char *> argv;
-        for (std::string &word : words)
-            argv.push_back(word.data());
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+        Start how;
+        how.words = launch.empty() ? std::vector<std::string>{program()} : launch;
+        how.words.insert(how.words.end(), arguments.begin(), arguments.end());
+        how.in = descriptors[0];
+        how.out = descriptors[1];
+        how.err = descriptors[2];
+        how.terminal = terminal;
+        how.environment = {{"TERM", term.c_str()}, {"EDITRC", editrc.c_str()}};
+        how.environment.insert(how.environment.end(), environment.begin(), environment.end());
+        pid = startProgram(how);
+        ASSERT_GE(pid, 0);
+        if (terminal >= 0)
+            close(terminal);
+        terminal = -1;
     }
 
     pid_t pid = -1;
-    int typing = -1, reading = -1;
+    int typing = -1, reading = -1, terminal = -1;
 };
 
 class Console : public Dialogue, public testing::WithParamInterface<Session>

@@ -24,16 +24,27 @@ class WindowsConsole : public Console
     }
 };
 
-// The sessions of the tables above that hold at a Windows console too, and
-// `more` of its own.
+// The names that named() looked for and found in no table.
+static std::vector<std::string> notFound;
+
+// The sessions of the terminal's tables that hold at a Windows console too,
+// and `more` of its own. A name that no table has is kept in notFound, so
+// that a renamed session fails a test instead of being left out unseen.
 static std::vector<Session> named(std::initializer_list<std::string> names,
                                   std::vector<Session> more)
 {
     std::vector<Session> found = more;
-    for (const auto *table : {&everywhere, &lineEditor})
-        for (const Session &session : *table)
-            if (std::find(names.begin(), names.end(), session.name) != names.end())
-                found.push_back(session);
+    for (const std::string &name : names) {
+        const Session *session = nullptr;
+        for (const auto *table : {&everywhere, &lineEditor})
+            for (const Session &candidate : *table)
+                if (candidate.name == name)
+                    session = &candidate;
+        if (session)
+            found.push_back(*session);
+        else
+            notFound.push_back(name);
+    }
     return found;
 }
 
@@ -58,6 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
                                       {"1\n", "1\n" + allOne + noneZero}},
                                      0}})),
     caseName);
+
+// It holds on every system, so that a rename shows wherever the tests run.
+TEST(WindowsConsoleSessions, AreAllFoundInTheTerminalsTables)
+{
+    for (const std::string &name : notFound)
+        ADD_FAILURE() << "no session named " << name;
+}
 
 static const std::string pressEnter = "Apasati Enter pentru a inchide fereastra.";
 
@@ -91,7 +109,9 @@ INSTANTIATE_TEST_SUITE_P(Sessions, WindowsConsoleAlone,
                                              0}),
                          caseName);
 
-// Ctrl-C while it waits ends the run with the status it had.
+// Ctrl-C while it waits ends the run with the status it had. (wine's
+// console drops a typed Ctrl-Z, so no run there ends with status 1 before the
+// wait: the status kept starts at 1, which this test then tells from 0.)
 TEST_F(WindowsConsole, AloneCtrlCEndsTheWaitWithTheSameStatus)
 {
     play({"AloneCtrlC",
