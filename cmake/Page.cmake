@@ -13,16 +13,28 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # program, made by the function diagonala() that the page calls. Only the
 # functions on the way from main to a read are rewritten to wait, which
 # makes the page a third lighter than rewriting every function that makes a
-# virtual call: the ways pass one each (Input::take calls more(), finish
+# virtual call: the ways pass one each (Input::take calls refill(), finish
 # calls close(), where a run that has ended waits for good), so their
 # functions are named. Where answerStart, readNumber and leave are inlined,
-# emscripten warns that their names match nothing. What the program
+# emscripten warns that their names match nothing, so the build checks the
+# names against the sources itself (cmake/WaitingNames.cmake). What the program
 # writes goes straight to the page, so no file system is built in, and it
 # allocates little, so the small allocator does. The page is fetched and
 # compiled before it can ask anything, so it is built for size. Nothing in
 # the glue runs code from a string, which the page's policy forbids.
 set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
+list(JOIN waiting "|" waitingNames)
 list(JOIN waiting "','" waiting)
+file(GLOB programSources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/waiting-names.checked
+  COMMAND ${CMAKE_COMMAND} "-DNAMES=${waitingNames}" -DSOURCES=${PROJECT_SOURCE_DIR}/src
+          -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake
+  COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/waiting-names.checked
+  DEPENDS ${programSources} cmake/WaitingNames.cmake cmake/Page.cmake
+  COMMENT "Checking that the page's Asyncify list names functions of the program"
+  VERBATIM)
+add_custom_target(waiting-names DEPENDS ${PROJECT_BINARY_DIR}/waiting-names.checked)
 # KIND is wasm, the program as WebAssembly, or js, the same program turned
 # into JavaScript (wasm2js) for browsers that run no WebAssembly.
 function(build_for_the_page target kind)
@@ -54,6 +66,7 @@ if(EXISTS /usr/share/nodejs/acorn)
 endif()
 
 build_for_the_page(diagonala wasm)
+add_dependencies(diagonala waiting-names)
 # The same program as JavaScript, beside the page, fetched only where
 # WebAssembly does not run.
 add_executable(diagonala-js)
@@ -61,6 +74,7 @@ diagonala_program(diagonala-js)
 target_sources(diagonala-js PRIVATE src/browser.cpp)
 set_target_properties(diagonala-js PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 build_for_the_page(diagonala-js js)
+add_dependencies(diagonala-js waiting-names)
 
 # The page: web/index.html with its scripts (web/*.js) and the program inside
 # it; beside it, the program as JavaScript.
