@@ -93,6 +93,11 @@ bool inputWaiting()
     return false;
 }
 
+const char *environmentVariable(const char *)
+{
+    return nullptr;
+}
+
 bool turnOnColour()
 {
     return true;

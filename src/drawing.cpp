@@ -4,7 +4,6 @@
 #include "system.h"
 #include "text.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -15,7 +14,7 @@ namespace
 // never when NO_COLOR is set to anything.
 bool colour()
 {
-    const char *term = getenv("TERM"), *noColour = getenv("NO_COLOR");
+    const char *term = environmentVariable("TERM"), *noColour = environmentVariable("NO_COLOR");
     return output::terminal() && !(term && std::strcmp(term, "dumb") == 0) &&
            !(noColour && *noColour) && turnOnColour();
 }

@@ -66,7 +66,7 @@ class Input
     // One read's worth: what a pipe gives at a time, and more than a line
     // that a person types.
     static constexpr std::size_t blockSize = 4096;
-    char block[blockSize] = {};
+    char block[blockSize];
     const char *next = nullptr, *end = nullptr;
     bool ended = false, failed = false;
     bool lineUnfinished = false; // refillAfterPrompt() gave part of a line, not its end

@@ -5,6 +5,7 @@
 #include "system.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <poll.h>
 #include <unistd.h>
 
@@ -42,6 +43,11 @@ bool inputWaiting()
 {
     pollfd in{STDIN_FILENO, POLLIN, 0};
     return poll(&in, 1, 0) > 0;
+}
+
+const char *environmentVariable(const char *name)
+{
+    return std::getenv(name);
 }
 
 bool turnOnColour()

@@ -19,6 +19,10 @@ long readStandardInput(char *bytes, std::size_t most);
 // Whether standard input holds more that can be read without waiting.
 bool inputWaiting();
 
+// The value of the environment variable `name`, or null where it is not set
+// (a web page has no environment).
+const char *environmentVariable(const char *name);
+
 // Asks the terminal on standard output to draw colours sent as escape
 // sequences, where it must be asked (a Windows console), and tells whether
 // it draws them.

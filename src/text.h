@@ -13,7 +13,7 @@ template <std::size_t most> class Text
   public:
     static constexpr std::size_t capacity = most;
 
-    constexpr Text() = default;
+    Text() { chars[0] = '\0'; }
     Text(std::string_view text) { *this += text; }
 
     // What does not fit is left out; every text of the program fits, as
@@ -61,7 +61,7 @@ template <std::size_t most> class Text
     constexpr bool empty() const { return length == 0; }
 
   private:
-    char chars[capacity + 1] = {};
+    char chars[capacity + 1]; // set as far as length, and a '\0' there
     std::size_t length = 0;
 };
 

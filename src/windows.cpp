@@ -3,6 +3,7 @@
 #include "input.h"
 #include "system.h"
 
+#include <cstdlib>
 #include <io.h>
 #include <windows.h>
 
@@ -41,6 +42,11 @@ long readStandardInput(char *bytes, std::size_t most) // CR LF arrives as LF
 bool inputWaiting()
 {
     return false;
+}
+
+const char *environmentVariable(const char *name)
+{
+    return std::getenv(name);
 }
 
 bool turnOnColour()
