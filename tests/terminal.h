@@ -445,7 +445,7 @@ class Dialogue : public testing::Test
                const std::string &editrc = "/dev/null")
     {
         Start how;
-        how.words = launch.empty() ? std::vector<std::string>{program()} : launch;
+        how.words = launch.empty() ? command() : launch; // under DIAGONALA_WRAPPER too
         how.words.insert(how.words.end(), arguments.begin(), arguments.end());
         how.in = descriptors[0];
         how.out = descriptors[1];

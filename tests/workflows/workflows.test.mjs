@@ -63,6 +63,10 @@ test('the release runs .ci/release in Debian 12, attests, publishes and deploys'
   assert.match(text, /container: debian:12/);
   assert.match(text, /run: bash \.ci\/release\n/);
   assert.match(text, /subject-checksums: dist\/SHA256SUMS/);
+  assert.match(text, /run: \|\n\s+bash \.ci\/package-manifests "\$REPOSITORY" manifests\n/);
+  for (const file of ['manifests/diagonala.json', 'manifests/winget-manifests.zip']) {
+    assert.equal(text.split(file).length - 1, 2, `${file}: attested and published`);
+  }
   assert.match(text, /actions\/upload-pages-artifact@[0-9a-f]{40} # v[\d.]+\n\s+with:\n\s+path: dist\/page/);
   assert.match(text, /actions\/deploy-pages@/);
 });
@@ -72,7 +76,8 @@ test("the release notes name the page's address, the files and how to check them
     'https://owner.example/diagonala/', 'owner/diagonala'], { encoding: 'utf8' });
   assert.match(notes, /https:\/\/owner\.example\/diagonala\//);
   for (const file of ['diagonala-9.8.7-win64.zip', 'diagonala-9.8.7-linux-x86_64.tar.gz',
-    'diagonala_9.8.7_amd64.deb', 'diagonala-9.8.7-web.zip']) {
+    'diagonala-9.8.7-linux-aarch64.tar.gz', 'diagonala_9.8.7_amd64.deb', 'diagonala_9.8.7_arm64.deb',
+    'diagonala-9.8.7-web.zip', 'releases/latest/download/diagonala.json']) {
     assert.ok(notes.includes(file), file);
   }
   assert.match(notes, /sha256sum -c SHA256SUMS/);
