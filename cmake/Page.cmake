@@ -99,14 +99,20 @@ add_custom_command(
 add_custom_target(page ALL DEPENDS ${page})
 
 # What a host serves beside it, so that the page installs and works offline;
-# from disk none of it is needed. The service worker keeps all the files.
+# from disk none of it is needed.
 set(served manifest.webmanifest icon-180.png icon-192.png icon-512.png)
 foreach(file IN LISTS served)
   configure_file(web/${file} ${file} COPYONLY)
 endforeach()
-list(JOIN pageFiles "', '" SERVED)
-list(JOIN served "', '" besides)
-set(SERVED "'${SERVED}', '${besides}'")
+# The service worker needs the page, and its WebAssembly where it stands
+# apart; it keeps the rest as it comes, and the program as JavaScript only
+# where the page runs it.
+set(NEEDED "'index.html'")
+if(NOT DIAGONALA_SINGLE_FILE)
+  string(APPEND NEEDED ", 'diagonala.wasm'")
+endif()
+list(JOIN served "', '" BESIDE)
+set(BESIDE "'${BESIDE}'")
 configure_file(web/sw.js sw.js @ONLY)
 list(APPEND served sw.js)
 list(TRANSFORM served PREPEND ${PROJECT_BINARY_DIR}/)

@@ -37,6 +37,18 @@ const lines = (() => {
     }
   }
 
+  // The lines `thisRun` has read so far, and the line being typed, kept for
+  // the page at `address`: the run started there next replays them.
+  // Held here too, where the tab keeps nothing (its storage refused).
+  let carried = null;
+  function carryOver(thisRun, address) {
+    if (thisRun !== run) return;
+    run.address = address;
+    run.typing = line.value;
+    carried = { address, read: [...run.read], ended: run.ended, typing: run.typing };
+    keep();
+  }
+
   function forget() {
     try {
       sessionStorage.removeItem(kept);
@@ -58,7 +70,8 @@ const lines = (() => {
   // address's link.
   function begin(newRun) {
     run = newRun;
-    const replay = keptAt(location.search);
+    const replay = carried?.address === location.search ? carried : keptAt(location.search);
+    carried = null;
     Object.assign(run, {
       address: location.search,
       sent: [], rest: null, waiting: null,
@@ -171,5 +184,5 @@ const lines = (() => {
     keep();
   });
 
-  return { begin, nextLine, dropTypedAhead, forget };
+  return { begin, nextLine, dropTypedAhead, carryOver, forget };
 })();

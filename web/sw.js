@@ -1,21 +1,53 @@
 // Keeps the page's files, so that after one visit the page opens and runs
-// with no network. While there is a network it decides: every file is asked
-// of the host first (revalidated, never taken from the browser's cache
-// unchecked), kept, and given; the kept copy answers only when the host
-// cannot be reached, is too slow to wait for, or answers with an error of
-// its own (5xx: an outage, a proxy's or a captive portal's page). So a page
-// changed on the host shows at its next load, and never a stale one for
-// good. The page is one file with its program inside, so whatever mix of old
-// and new copies a half-finished update leaves, the page that runs is one
-// version (where WebAssembly does not run, the program as JavaScript beside
-// it is asked of the host afresh like every file).
+// with no network, and never does worse than no worker at all:
+// - It answers only for the page's own files at their own addresses: the
+//   page (./ or index.html, whatever its query) and the files beside it that
+//   the build lists. Every other address in its scope (a school's site
+//   around the page, with or without a query) goes to the host untouched,
+//   and nothing of it is kept.
+// - While there is a network the host decides: each file is asked of the
+//   host first (revalidated, never taken from the browser's cache
+//   unchecked), and its good answer is given whenever it comes within the
+//   patience. Keeping it is best-effort, after the answer: a copy that
+//   cannot be written (a full phone) changes nothing that is shown.
+// - The kept copy answers only when the host cannot be reached, is slower
+//   than the patience, or answers with an error of its own (5xx: an outage,
+//   a proxy's or a captive portal's page). So a page changed on the host
+//   shows at its next load, and never a stale one for good.
+// - Installing needs only what the page cannot run without; every other
+//   file is kept as it comes, so a host that refuses the manifest or an
+//   icon costs only their own use.
+// The page is one file with its program inside, so whatever mix of old and
+// new copies a half-finished update leaves, the page that runs is one
+// version. The program as JavaScript, for browsers without WebAssembly, is
+// kept only once the page says it runs it (where WebAssembly runs, nobody
+// fetches it), and from then on asked of the host afresh like every file.
 'use strict';
 
 const kept = 'diagonala';
-// The page's files, as the build made them (a diagonala.wasm among them
-// when the program is not inside index.html).
-const files = ['./', @SERVED@];
+// What the page cannot run without: the page, and its WebAssembly when it
+// stands apart from it.
+const needed = [@NEEDED@];
+// The other files beside it, kept as they come.
+const beside = [@BESIDE@];
+const javaScript = 'diagonala-js.js';
 const patience = 4000; // ms: how long a slow network is waited for, when a copy is kept
+
+const own = (file) => new URL(file, self.registration.scope).href;
+const page = own('index.html');
+const files = new Set([...needed, ...beside, javaScript].map(own));
+
+// What a request asks the host for and under which name its copy is kept,
+// or null when the request is not the page's: the page at either of its
+// addresses, whatever its query (kept once, as index.html), and the files
+// beside it at their own addresses.
+function fileOf(request) {
+  const url = new URL(request.url);
+  if (request.method !== 'GET' || url.origin !== self.location.origin) return null;
+  const bare = url.origin + url.pathname;
+  if (bare === own('./') || bare === page) return { asked: bare, kept: page };
+  return files.has(bare) && !url.search ? { asked: bare, kept: bare } : null;
+}
 
 // Many hosts send index.html on to ./ (clean addresses). A browser refuses
 // an answer that came through a redirect for a page it navigates to, so
@@ -31,13 +63,20 @@ async function fromHost(file) {
                       { status: response.status, statusText: response.statusText, headers });
 }
 
+// Asks the host for `file` and keeps a good answer; false when there was none.
+async function keep(cache, file) {
+  const response = await fromHost(file);
+  if (!response.ok) return false;
+  await cache.put(file, response);
+  return true;
+}
+
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kept);
-    await Promise.all(files.map(async (file) => {
-      const response = await fromHost(file);
-      if (!response.ok) throw new Error(`${file}: ${response.status}`);
-      await cache.put(file, response);
+    for (const file of beside) keep(cache, own(file)).catch(() => {});
+    await Promise.all(needed.map(async (file) => {
+      if (!await keep(cache, own(file))) throw new Error(`${file}: no good answer`);
     }));
     await self.skipWaiting();
   })());
@@ -45,22 +84,23 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
 
-// ?explain and the like ask for the same file.
-function fileOf(request) {
-  const url = new URL(request.url);
-  url.search = '';
-  url.hash = '';
-  return url.href;
-}
+// The page runs the program as JavaScript here: from now on it is kept too.
+self.addEventListener('message', (event) => {
+  if (event.data === 'keep ' + javaScript)
+    event.waitUntil(caches.open(kept).then((cache) => keep(cache, own(javaScript))).catch(() => {}));
+});
 
-async function answer(request) {
+async function answer(event, { asked, kept: file }) {
   const cache = await caches.open(kept);
-  const file = fileOf(request);
-  const host = fromHost(file).then(async (response) => {
-    if (response.ok) await cache.put(file, response.clone());
+  // Kept once the host has answered, for as long as the event lasts; a copy
+  // that cannot be written is no answer's business.
+  let keeping;
+  const host = fromHost(asked).then((response) => {
+    if (response.ok) keeping = cache.put(file, response.clone()).catch(() => {});
     return response;
   });
-  const copy = await cache.match(file);
+  event.waitUntil(host.then(() => keeping, () => {}));
+  const copy = await cache.match(file).catch(() => undefined);
   if (!copy) return host;
   host.catch(() => {}); // the copy answers then
   let timer;
@@ -76,7 +116,6 @@ async function answer(request) {
 }
 
 self.addEventListener('fetch', (event) => {
-  const request = event.request;
-  if (request.method === 'GET' && new URL(request.url).origin === self.location.origin)
-    event.respondWith(answer(request));
+  const file = fileOf(event.request);
+  if (file) event.respondWith(answer(event, file));
 });

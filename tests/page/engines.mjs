@@ -86,6 +86,9 @@ function watchRefusals() {
 //   type(text)                types the characters of text
 //   press(key)                a key by name, with modifiers: 'Enter', 'Control+KeyD'
 //   paste(text)               pastes text into the focused element
+//   click(selector)           a click (or tap) in the middle of the element
+//   pdf()                     the page printed on A4, as a PDF's bytes, where
+//                             the engine prints (else Unsupported)
 //   viewport(width, height)   the size of the page's viewport, in CSS pixels
 //   scheme(name)              the colour scheme the page is asked for: light, dark
 //   requests()                the URLs the page asked for
@@ -122,6 +125,11 @@ class Puppeteer {
         await page.evaluate((text) => navigator.clipboard.writeText(text), text);
         if (this.name === 'chromium') await page.keyboard.press('KeyV', { commands: ['Paste'] });
         else await tab.press('Control+KeyV');
+      },
+      click: (selector) => page.click(selector),
+      pdf: async () => {
+        if (this.name !== 'chromium') throw new Unsupported(`${this.name} here prints no PDF for the tests`);
+        return page.pdf({ format: 'A4', preferCSSPageSize: true });
       },
       viewport: (width, height) => page.setViewport({ width, height }),
       scheme: async (name) => {
@@ -289,6 +297,11 @@ class WebKit {
                            ...names.reverse().map((value) => ({ type: 'keyUp', value }))]);
       },
       paste: (text) => evaluate(dispatchPaste, text),
+      click: async (selector) => {
+        const found = await call('POST', '/element', { using: 'css selector', value: selector });
+        await call('POST', `/element/${Object.values(found)[0]}/click`, {});
+      },
+      pdf: () => { throw new Unsupported('WebKit here prints no PDF for the tests'); },
       viewport: async (width, height) => {
         // The window's size less what stands around the page.
         await call('POST', '/window/rect', { width, height });

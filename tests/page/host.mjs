@@ -15,26 +15,35 @@ import path from 'node:path';
 // that it runs before the page's scripts (as one of the host's files, the
 // page's policy lets it in). fail(status) makes it answer
 // every request with that error from then on, as in an outage or behind a
-// captive portal. asked() gives the paths asked for. close() stops it,
-// connections and all.
+// captive portal. asked() gives what was asked for: method, path and query.
+// close() stops it,
+// connections and all. `prepend` maps a file's name to a script put before
+// its own text (a service worker made to fail where a full phone would).
+// `files` maps names to pages of the host's own, served beside the page (a
+// school's site around it). `slow` maps names to the milliseconds the host
+// waits before it answers them, as a slow link does. `broken` may change as
+// it serves: a file lost once, then given.
 export async function serve(root, { broken = [], port = 0, cleanAddresses = false, slipIn = '',
-                             headers = {}, first = null } = {}) {
+                             headers = {}, first = null, prepend = {}, files = {}, slow = {} } = {}) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.png': 'image/png',
-                  '.webmanifest': 'application/manifest+json' };
+                  '.webmanifest': 'application/manifest+json', '.php': 'text/html; charset=utf-8' };
   let failing = 0;
   const asked = [];
   // A link's answers may make an address of hundreds of kilobytes.
   const server = createServer({ maxHeaderSize: 1 << 20 }, async (request, response) => {
     const url = new URL(request.url, 'http://x');
-    asked.push(`${request.method} ${url.pathname}`);
+    asked.push(`${request.method} ${url.pathname}${url.search}`);
     if (failing) return response.writeHead(failing, { 'Content-Type': 'text/html' }).end('<h1>Indisponibil</h1>');
     if (cleanAddresses && url.pathname.endsWith('/index.html'))
       return response.writeHead(308, { Location: url.pathname.slice(0, -'index.html'.length) + url.search }).end();
     const name = decodeURIComponent(url.pathname).slice(1) || 'index.html';
+    if (slow[name]) await new Promise((resolve) => setTimeout(resolve, slow[name]));
     try {
       if (broken.includes(name)) throw new Error('broken');
-      let body = name === first?.name ? first.source : await readFile(path.join(root, path.normalize(name)));
+      let body = name === first?.name ? first.source
+        : name in files ? files[name] : await readFile(path.join(root, path.normalize(name)));
+      if (name in prepend) body = prepend[name] + body;
       if (slipIn && name === 'index.html') body = body.toString().replace('</body>', `${slipIn}</body>`);
       if (first && name === 'index.html') body = body.toString().replace('<head>', `<head><script src="${first.name}"></script>`);
       response.writeHead(200, { 'Content-Type': types[path.extname(name)] || 'text/plain',

@@ -4,8 +4,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  bounded, colours, ended, inEverySetup, lineValue, noneOne, noneZero, order, pageAddress,
-  servedOnly, someZero, take, transcript, until,
+  allOne, bounded, colours, ended, inEverySetup, lineValue, noneOne, noneZero, order, pageAddress,
+  servedOnly, someOne, someZero, take, transcript, until,
 } from './probes.mjs';
 
 inEverySetup((setup) => {
@@ -48,9 +48,10 @@ inEverySetup((setup) => {
       }));
 
   // What is kept is the tab's alone and forgotten as a new run starts: a
-  // second tab starts empty; "Pornește din nou", ticking --explain and a
-  // link each start afresh, and a reload after them does not bring the
-  // old run back.
+  // second tab starts empty; "Pornește din nou" and a link each start
+  // afresh, and a reload after them does not bring the old run back.
+  // Ticking --explain mid-run starts it again with its answers, kept
+  // through a reload too, and never in the address.
   for (const where of ['served', 'from disk'])
     test(`a kept run is the tab's alone and forgotten by a new run, ${where}`, { ...bounded, skip: where === 'from disk' && servedOnly }, () =>
       withPage(pageAddress(where, setup.server.address), async (tab) => {
@@ -69,13 +70,24 @@ inEverySetup((setup) => {
         await until(() => transcript(tab), order, 'a reload after starting again');
         await take(tab, { type: '3\n' });
         await until(() => transcript(tab), order + '3\na[1][1]=', 'a run begun again');
+        await take(tab, { type: '1 0' });
         await tab.evaluate(() => document.getElementById('explain').click());
-        await until(() => transcript(tab), order, 'ticking --explain');
+        await until(() => transcript(tab), order + '3\na[1][1]=', 'ticking --explain mid-run');
+        assert.equal(await lineValue(tab), '1 0', 'the line being typed, kept');
+        assert.equal(await tab.evaluate(() => location.search), '?explain');
         await tab.reload();
-        await until(() => transcript(tab), order, 'a reload after ticking --explain');
+        await until(() => transcript(tab), order + '3\na[1][1]=', 'a reload after ticking --explain');
         assert.equal(await tab.evaluate(() => document.getElementById('explain').checked), true);
+        await take(tab, { type: ' 0\n0 1 0\n0 0 0\n' });
+        await until(() => transcript(tab), order + '3\na[1][1]=1 0 0\na[2][1]=0 1 0\na[3][1]=0 0 0\n' +
+                    ' 1  0 [0]\n 0 [1] 0\n[0] 0  0\n' + someOne + someZero, 'the run ended with --explain');
+        await tab.evaluate(() => document.getElementById('explain').click());
+        await until(() => transcript(tab), order + '3\na[1][1]=1 0 0\na[2][1]=0 1 0\na[3][1]=0 0 0\n' +
+                    someOne + someZero, 'unticking it after the end');
+        await tab.evaluate(() => document.getElementById('again').click());
+        await until(() => transcript(tab), order, 'starting again once more');
         await take(tab, { type: '4\n' });
-        await until(() => transcript(tab), order + '4\na[1][1]=', 'a run begun with --explain');
+        await until(() => transcript(tab), order + '4\na[1][1]=', 'a run begun without --explain');
         await tab.goto(page + '?in=1%0A0');
         const linked = order + '1\na[1][1]=0\n' + noneOne + noneZero;
         await until(() => transcript(tab), linked, 'a link where a run was kept');
@@ -140,6 +152,48 @@ inEverySetup((setup) => {
           } finally {
             await fresh.close();
           }
+        }
+      }));
+
+  // Whatever sharing does, the link (from disk, the run's text) is left in
+  // hand, in a read-only field, selected, and the words say what happened:
+  // a share sheet closed without sharing, a refused clipboard, a copy made.
+  for (const where of ['served', 'from disk'])
+    test(`sharing always leaves the link in hand, ${where}`, { ...bounded, skip: where === 'from disk' && servedOnly }, () =>
+      withPage(pageAddress(where, setup.server.address), async (tab) => {
+        const served = where === 'served';
+        await until(() => transcript(tab), order, 'opening');
+        await take(tab, { type: '1\n1\n' });
+        await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+        const what = served ? 'Linkul rulării' : 'Textul rulării';
+        const outcomes = [
+          ['a share sheet closed', `Nu s-a distribuit nimic. ${what} este mai jos, de copiat.`, () => {
+            Object.defineProperty(navigator, 'share', {
+              value: async () => { throw new DOMException('closed', 'AbortError'); }, configurable: true });
+          }],
+          ['a refused clipboard', `Nu s-a putut copia. ${what} este mai jos, selectat, de copiat de mână.`, () => {
+            Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
+            Object.defineProperty(navigator, 'clipboard', {
+              value: { writeText: async () => { throw new DOMException('refused', 'NotAllowedError'); } },
+              configurable: true });
+          }],
+          ['a copy made', `${what} a fost copiat.`, () => {
+            Object.defineProperty(navigator, 'clipboard', { value: { writeText: async () => {} }, configurable: true });
+          }],
+        ];
+        for (const [outcome, said, stub] of outcomes) {
+          await tab.evaluate(stub);
+          await tab.evaluate(() => document.getElementById('share').click());
+          await until(() => tab.evaluate(() => document.getElementById('shared').textContent), said, outcome);
+          const field = await tab.evaluate(() => {
+            const field = document.getElementById('link');
+            return { shown: getComputedStyle(field).display !== 'none', readOnly: field.readOnly,
+                     value: field.value, selected: document.activeElement === field &&
+                       field.selectionStart === 0 && field.selectionEnd === field.value.length };
+          });
+          assert.equal(field.shown && field.readOnly && field.selected, true, `${outcome}: ${JSON.stringify(field)}`);
+          if (served) assert.equal(field.value.startsWith(pageAddress(where, setup.server.address, '?in=1%0A1')), true, field.value);
+          else assert.equal(field.value, order + '1\na[1][1]=1\n' + allOne + noneZero + ended(0));
         }
       }));
 

@@ -11,8 +11,113 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
+// The names of the files the service worker keeps, as the page sees them.
+const keptFiles = (tab) => tab.evaluate(async () => {
+  const cache = await caches.open('diagonala');
+  return (await cache.keys()).map((request) => new URL(request.url).pathname.split('/').pop()).sort();
+});
+
+const waitForTheWorker = (tab) => until(() => tab.evaluate(async () => {
+  await navigator.serviceWorker.ready;
+  return navigator.serviceWorker.controller !== null;
+}), true, 'the service worker ready, and the page its own');
+
 inEverySetup((setup) => {
   const { webAssembly, withPage } = setup;
+
+  // At a site's root (a school's own server), the worker answers for the
+  // page's files alone: the site's other pages reach the host as asked,
+  // query and all, and none is kept, so none answers with the host gone.
+  test("at a site's root, the site's other pages are the host's alone", bounded, async () => {
+    const files = { 'lesson.html': '<!doctype html><title>Lectia</title><p>lectia 3</p>',
+                    'lesson.php': '<!doctype html><title>Lectia</title><p>lectia din PHP</p>' };
+    let host = await serve(folder, { files });
+    const tab = await setup.browser.open();
+    const says = () => tab.evaluate(() => document.body.textContent.trim());
+    try {
+      await tab.goto(host.address + '?utm_source=chat&fbclid=x1');
+      await until(() => transcript(tab), order, 'opening with a chat app\'s query');
+      await waitForTheWorker(tab);
+      await tab.goto(host.address + 'lesson.php?id=3');
+      await until(says, 'lectia din PHP', 'a page with a query');
+      assert.ok(host.asked().includes('GET /lesson.php?id=3'), host.asked().join(', '));
+      await tab.goto(host.address + 'lesson.html');
+      await until(says, 'lectia 3', 'another page');
+      const kept = await keptFiles(tab);
+      assert.deepEqual(kept.filter((file) => /lesson/.test(file)), [], 'nothing of the site is kept');
+      assert.ok(kept.includes('index.html'), kept.join(', '));
+
+      // Offline, the page opens at every address of its own, and the site's
+      // pages do not (no copy of them answers).
+      const { port } = host;
+      await host.close();
+      host = null;
+      await tab.goto(`http://127.0.0.1:${port}/?fbclid=x2`);
+      await until(() => transcript(tab), order, 'the page offline, with a query');
+      await tab.goto(`http://127.0.0.1:${port}/lesson.html`).catch(() => {});
+      assert.notEqual(await says().catch(() => ''), 'lectia 3', "a site's page answered from a copy");
+    } finally {
+      await tab.close();
+      await host?.close();
+    }
+  });
+
+  // On a phone whose storage is full, a copy that cannot be written changes
+  // nothing that is shown: the host's good answer is.
+  test('a copy that cannot be written never hides a change on the host', bounded, async () => {
+    const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
+    await cp(folder, copy, { recursive: true });
+    // The worker's storage refuses every copy once the page says the phone is full.
+    const full = `const put = Cache.prototype.put;
+Cache.prototype.put = function (...given) {
+  return self.full ? Promise.reject(new DOMException('full', 'QuotaExceededError')) : put.apply(this, given);
+};
+self.addEventListener('message', (event) => { if (event.data === 'full') self.full = true; });
+`;
+    const host = await serve(copy, { prepend: { 'sw.js': full } });
+    const tab = await setup.browser.open();
+    const heading = () => tab.evaluate(() => document.querySelector('h1').textContent);
+    try {
+      await tab.goto(host.address);
+      await until(() => transcript(tab), order, 'opening');
+      await waitForTheWorker(tab);
+      await tab.evaluate(() => navigator.serviceWorker.controller.postMessage('full'));
+      const page = path.join(copy, 'index.html');
+      await writeFile(page, (await readFile(page, 'utf8')).replace('<h1>diagonala</h1>', '<h1>diagonala 2</h1>'));
+      await tab.goto(host.address);
+      await until(heading, 'diagonala 2', 'the change, with the storage full');
+      await until(() => transcript(tab), order, 'opening the changed page');
+    } finally {
+      await tab.close();
+      await host.close();
+      await rm(copy, { recursive: true, force: true });
+    }
+  });
+
+  // A host that refuses the manifest and an icon (no type for
+  // .webmanifest, say) costs only their own use: the page still opens offline.
+  test('a refused manifest or icon leaves the page offline all the same', bounded, async () => {
+    let host = await serve(folder, { broken: ['manifest.webmanifest', 'icon-192.png'] });
+    const tab = await setup.browser.open();
+    try {
+      await tab.goto(host.address);
+      await until(() => transcript(tab), order, 'opening');
+      await waitForTheWorker(tab);
+      await until(() => keptFiles(tab).then((files) => files.includes('index.html')), true, 'the page kept');
+      if (!webAssembly)
+        await until(() => keptFiles(tab).then((files) => files.includes('diagonala-js.js')), true, 'its program kept');
+      const { address } = host;
+      await host.close();
+      host = null;
+      await tab.goto(address + '?explain');
+      await until(() => transcript(tab), order, 'opening offline');
+      await take(tab, { type: '1\n1\n' });
+      await until(() => transcript(tab), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'a run offline');
+    } finally {
+      await tab.close();
+      await host?.close();
+    }
+  });
 
   // Served, the page installs and keeps its files: after one visit it opens
   // and runs with the host gone, the program as JavaScript too where
@@ -32,6 +137,11 @@ inEverySetup((setup) => {
                   'the service worker ready');
       assert.equal(await tab.evaluate(() => document.querySelector('link[rel=manifest]')?.getAttribute('href')),
                    'manifest.webmanifest');
+      // The program as JavaScript is kept where the page runs it, and never
+      // asked for where WebAssembly runs.
+      await until(() => keptFiles(tab).then((files) => files.includes('diagonala-js.js')), !webAssembly,
+                  'the program as JavaScript kept where it runs');
+      if (webAssembly) assert.equal(host.asked().some((request) => request.includes('diagonala-js.js')), false);
 
       await host.close();
       host = null;

@@ -17,6 +17,27 @@ inEverySetup((setup) => {
 
   if (!webAssembly) return;
 
+  // A tap anywhere on the terminal gives the input (a phone opens its
+  // keyboard then), and "Pornește din nou" gives it within its own tap.
+  test('a tap on the terminal, and on "Pornește din nou", gives the input', bounded, () =>
+    withPage(pageAddress('served', setup.server.address), async (tab) => {
+      const focused = () => tab.evaluate(() => document.activeElement?.id ?? '');
+      await until(() => transcript(tab), order, 'opening');
+      await tab.evaluate(() => document.getElementById('line').blur());
+      assert.notEqual(await focused(), 'line');
+      await tab.click('#terminal');
+      await until(focused, 'line', 'after a tap on the terminal');
+      await take(tab, { type: '1\n1\n' });
+      await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+      assert.equal(await tab.evaluate(() => {
+        document.getElementById('again').click();
+        return document.activeElement.id; // within the tap, before the program starts
+      }), 'line');
+      await until(() => transcript(tab), order, 'starting again');
+      await take(tab, { type: '2\n' });
+      await until(() => transcript(tab), order + '2\na[1][1]=', 'typed after starting again');
+    }));
+
   // A phone keyboard or an input method composing a word: its Enter ends
   // the composition, and sends nothing. The input stands after the prompt.
   test('Enter while composing sends nothing; the input stands after its prompt', bounded, () =>

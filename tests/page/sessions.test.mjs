@@ -221,6 +221,46 @@ inEverySetup((setup) => {
       }
     });
 
+  // Without WebAssembly, on a slow link, the page says that the program is
+  // coming, not that it did not start; lost once on the way, it says so,
+  // and its own control tries again without reloading the page.
+  if (!webAssembly)
+    test('the program as JavaScript slow, and lost once', bounded, async () => {
+      // Every message the page shows in the terminal's place, as it shows it
+      // (the page's load waits for the program's script).
+      const watch = `window.said = [];
+        new MutationObserver(() => {
+          const message = document.getElementById('cannot-run');
+          if (message) window.said.push(message.hidden ? '' : message.textContent);
+        }).observe(document.documentElement, { childList: true, characterData: true, subtree: true, attributes: true });`;
+      const said = (tab) => tab.evaluate(() => window.said.filter((text, at, all) => text !== all[at - 1]));
+      const broken = ['diagonala-js.js'];
+      const host = await serve(folder, { slow: { 'diagonala-js.js': 1500 }, broken, first: { name: 'watch.js', source: watch } });
+      try {
+        await withPage(host.address, async (tab) => {
+          await until(() => said(tab).then((all) => /nu a putut fi\s+încărcat/.test(all.at(-1))), true, 'lost on the way');
+          // The message for a page whose script never runs, then only the
+          // word that the program is coming, until it was lost.
+          const [never, coming, lost, ...more] = await said(tab);
+          assert.match(never, /are nevoie de\s+JavaScript/);
+          assert.equal(coming, 'Se încarcă programul…', 'while it came');
+          assert.match(lost, /nu a putut fi\s+încărcat/);
+          assert.deepEqual(more, []);
+          broken.pop();
+          const loads = await tab.evaluate(() => performance.getEntriesByType('navigation').length);
+          await tab.click('#cannot-run button');
+          await until(() => transcript(tab), order, 'it came');
+          const all = await said(tab);
+          assert.deepEqual(all.slice(-2), ['Se încarcă programul…', ''], 'trying again, then the program');
+          await take(tab, { type: '1\n1\n' });
+          await until(() => transcript(tab), order + '1\na[1][1]=1\n' + allOne + noneZero, 'a run');
+          assert.equal(await tab.evaluate(() => performance.getEntriesByType('navigation').length), loads, 'no reload');
+        });
+      } finally {
+        await host.close();
+      }
+    });
+
   // A page that cannot run says why, in the terminal's place: with no
   // script allowed by its host's policy, with JavaScript off, and with the
   // program refused at its start both ways. Refused only as WebAssembly,
