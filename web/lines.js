@@ -13,7 +13,8 @@ const lines = (() => {
   // typed, and the address it started at. Loaded again at that address (a
   // reload, a tab the browser dropped and restored), the page replays it;
   // closing the tab forgets it, and so does a new run.
-  const kept = 'diagonala-run';
+  // Each frame of a tab (two exercises on one lesson) keeps its own.
+  const kept = 'diagonala-run' + (guest.place ? `:${guest.place}` : '');
 
   function keep() {
     try {

@@ -18,6 +18,21 @@
   const printed = document.getElementById('printed');
   const terminal = document.getElementById('terminal');
   const served = /^https?:$/.test(location.protocol);
+  const openApart = document.getElementById('open-apart');
+  const apartRefused = document.getElementById('apart-refused');
+  const embed = document.getElementById('embed');
+  const embedding = document.getElementById('embedding');
+  const snippet = document.getElementById('snippet');
+  const plainAddress = document.getElementById('plain-address');
+
+  // WordPress gives its embeds a secret in the address (#?secret=…), which
+  // its height messages must carry; read before the page tidies its address.
+  const secret = /^#\?secret=([\w-]+)$/.exec(location.hash)?.[1] ?? null;
+  // A theme the address asks for (a lesson's own colours); else the frame's
+  // colour scheme and the computer's preference.
+  const given = new URLSearchParams(location.search);
+  const theme = ['light', 'dark'].includes(given.get('theme')) ? given.get('theme') : null;
+  if (theme) document.documentElement.dataset.theme = theme;
 
   // Where the browser enforces Trusted Types (the page's policy asks for
   // them), a script's address is handed over only through this, the page's
@@ -38,7 +53,7 @@
   const options = [{ control: explain, argument: '--explain', word: 'explain' }];
   const ticked = () => options.filter((option) => option.control.checked);
   const programArguments = () => ticked().map((option) => option.argument);
-  const addressWords = () => ticked().map((option) => option.word);
+  const addressWords = () => [...ticked().map((option) => option.word), ...(theme ? [`theme=${theme}`] : [])];
 
   // The program: the WebAssembly inside the page where the browser runs it;
   // else (WebAssembly missing or turned off, or refused by the browser when
@@ -119,7 +134,7 @@
     cannotRun.hidden = true;
     if (!thisRun.over) {
       line.hidden = false;
-      line.focus();
+      guest.focus(line);
     }
   }
 
@@ -135,8 +150,8 @@
     end.hidden = false;
     // The focus rests on the end itself, which a screen reader reads out: a
     // stray Enter or Space presses nothing there, and Tab reaches the buttons.
-    end.focus({ preventScroll: true });
-    end.scrollIntoView({ block: 'nearest' });
+    guest.focus(end);
+    guest.keepInView(end);
   }
 
   // A run at the page's address: a kept one replayed, a link's answers, or
@@ -200,6 +215,16 @@
     return url.href;
   }
 
+  // The run's address with its answers, and the page's own for the options
+  // before a run: what a lesson embeds, and what opens apart.
+  const runAddress = () => (run?.read?.length ? linkTo(run) : (() => {
+    const url = new URL(location.href);
+    url.hash = '';
+    const words = addressWords();
+    url.search = words.length ? '?' + words.join('&') : '';
+    return url.href;
+  })());
+
   // Served, the run's address stands below it on paper.
   function showAddress() {
     printed.textContent = served && run?.read ? linkTo(run) : '';
@@ -244,7 +269,6 @@
   }
 
   // The options as the address gives them; changing one starts a run.
-  const given = new URLSearchParams(location.search);
   for (const option of options) {
     option.control.checked = given.has(option.word);
     option.control.addEventListener('change', optionChanged);
@@ -263,7 +287,63 @@
     if (line.hidden || event.target === line || event.target.closest('button')) return;
     if (!getSelection().isCollapsed) return;
     line.focus({ preventScroll: true });
+    guest.keepInView(line);
   });
+
+  // Framed, the same run opens in a tab of its own; a lesson whose frame
+  // may open none (a sandbox without popups) is said to forbid it.
+  if (guest.framed) {
+    openApart.hidden = false;
+    const point = () => { openApart.href = runAddress(); };
+    openApart.addEventListener('pointerdown', point);
+    openApart.addEventListener('focus', point);
+    openApart.addEventListener('click', (event) => {
+      event.preventDefault();
+      point();
+      let opened = null;
+      try {
+        opened = window.open(openApart.href, '_blank');
+      } catch {
+        // refused as a popup is
+      }
+      if (opened) opened.opener = null; // as rel="noopener" would
+      apartRefused.hidden = Boolean(opened);
+    });
+  }
+
+  // The code that puts this page into a lesson: a frame whose address
+  // carries the options, the theme and, once a run has answers, those; and
+  // the plain address, for a lesson that takes only that. As text, never
+  // as markup.
+  embed.addEventListener('click', () => {
+    const address = runAddress();
+    const height = Math.min(1200, Math.max(480, Math.ceil(document.querySelector('main').scrollHeight) + 16));
+    const quoted = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
+    snippet.value = `<iframe src="${quoted(address)}" title="${quoted(document.title)}" width="100%" ` +
+      `height="${height}" loading="lazy" allow="clipboard-write; web-share" style="border: 0"></iframe>`;
+    plainAddress.value = address;
+    embedding.hidden = false;
+    snippet.focus({ preventScroll: guest.framed });
+    snippet.select();
+  });
+
+  // Framed, the page tells its host its height whenever it changes: in a
+  // message of its own ({ type: 'diagonala:height', height }), and in
+  // WordPress's where its address carried a secret.
+  if (guest.framed && window.ResizeObserver) {
+    let told = 0;
+    new ResizeObserver(() => {
+      const height = Math.ceil(document.querySelector('main').getBoundingClientRect().height);
+      if (height === told) return;
+      told = height;
+      try {
+        window.parent.postMessage({ type: 'diagonala:height', height }, '*');
+        if (secret) window.parent.postMessage({ message: 'height', value: height, secret }, '*');
+      } catch {
+        // a host that takes no messages
+      }
+    }).observe(document.querySelector('main'));
+  }
   window.addEventListener('beforeprint', showAddress);
   // A phone's keyboard opening, or the phone turned, changes the room.
   for (const viewport of [window, window.visualViewport].filter(Boolean))
@@ -284,7 +364,10 @@
   // Served from a host, the page can be installed and works offline after
   // one visit (sw.js keeps its files). From disk there is nothing to
   // install, and a failed registration leaves the page as it is there.
-  if (served) {
+  // Framed by another site, whose storage is the page's only there (it is
+  // partitioned by the top site), a worker and icons would only fill every
+  // lesson's own: there is neither.
+  if (served && !guest.elsewhere) {
     for (const [rel, href] of [['manifest', 'manifest.webmanifest'], ['apple-touch-icon', 'icon-180.png']]) {
       const link = document.createElement('link');
       link.rel = rel;

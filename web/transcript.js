@@ -145,7 +145,7 @@ const transcript = (() => {
       const least = parseFloat(getComputedStyle(line).fontSize) * 6;
       line.style.width = room >= least ? `${room}px` : '100%';
     }
-    line.scrollIntoView({ block: 'nearest' });
+    guest.keepInView(line);
   }
 
   // The prompt in front of the input line: the transcript's last line.

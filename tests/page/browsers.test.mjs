@@ -37,7 +37,8 @@ test('every script of the page runs in the oldest browsers named', async () => {
   // page's own; then the files a host serves beside it.
   const page = await readFile(path.join(folder, 'index.html'), 'utf8');
   const inside = [...page.matchAll(/<script>([\s\S]*?)<\/script>/g)].map((match) => match[1]);
-  assert.equal(inside.length, 4, 'the scripts inside the page');
+  const named = (await readFile(new URL('../../web/index.html', import.meta.url), 'utf8')).match(/<script src=/g).length;
+  assert.equal(inside.length, named, 'the scripts inside the page: every one that web/index.html names');
   const results = [];
   for (const [at, text] of inside.entries())
     results.push(...await eslint.lintText(text, { filePath: path.join(folder, `index.html-script-${at + 1}.js`) }));
