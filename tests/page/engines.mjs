@@ -87,6 +87,9 @@ function watchRefusals() {
 //   press(key)                a key by name, with modifiers: 'Enter', 'Control+KeyD'
 //   paste(text)               pastes text into the focused element
 //   click(selector)           a click (or tap) in the middle of the element
+//   frame(index)              the page's frame `index` (in document order):
+//                             its own evaluate(fn, ...args), click(selector),
+//                             type(text) and press(key)
 //   pdf()                     the page printed on A4, as a PDF's bytes, where
 //                             the engine prints (else Unsupported)
 //   viewport(width, height)   the size of the page's viewport, in CSS pixels
@@ -127,6 +130,20 @@ class Puppeteer {
         else await tab.press('Control+KeyV');
       },
       click: (selector) => page.click(selector),
+      frame: (index) => {
+        const frame = () => {
+          const found = page.mainFrame().childFrames()[index];
+          if (!found) throw new Error(`no frame ${index}`);
+          return found;
+        };
+        return {
+          evaluate: (fn, ...args) => frame().evaluate(fn, ...args),
+          click: (selector) => frame().click(selector),
+          // Keys go where the focus is, into the frame too.
+          type: (text) => tab.type(text),
+          press: (key) => tab.press(key),
+        };
+      },
       pdf: async () => {
         if (this.name !== 'chromium') throw new Unsupported(`${this.name} here prints no PDF for the tests`);
         return page.pdf({ format: 'A4', preferCSSPageSize: true });
@@ -275,6 +292,10 @@ class WebKit {
       call('POST', '/execute/sync', { script: `return (${fn}).apply(null, arguments)`, args });
     const keyActions = (actions) =>
       call('POST', '/actions', { actions: [{ type: 'key', id: 'keys', actions }] });
+    const click = async (selector) => {
+      const found = await call('POST', '/element', { using: 'css selector', value: selector });
+      await call('POST', `/element/${Object.values(found)[0]}/click`, {});
+    };
     const tab = {
       errors: [],
       goto: async (url) => {
@@ -297,9 +318,22 @@ class WebKit {
                            ...names.reverse().map((value) => ({ type: 'keyUp', value }))]);
       },
       paste: (text) => evaluate(dispatchPaste, text),
-      click: async (selector) => {
-        const found = await call('POST', '/element', { using: 'css selector', value: selector });
-        await call('POST', `/element/${Object.values(found)[0]}/click`, {});
+      click: (selector) => click(selector),
+      frame: (index) => {
+        const within = async (action) => {
+          await call('POST', '/frame', { id: index });
+          try {
+            return await action();
+          } finally {
+            await call('POST', '/frame/parent', {});
+          }
+        };
+        return {
+          evaluate: (fn, ...args) => within(() => evaluate(fn, ...args)),
+          click: (selector) => within(() => click(selector)),
+          type: (text) => within(() => tab.type(text)),
+          press: (key) => within(() => tab.press(key)),
+        };
       },
       pdf: () => { throw new Unsupported('WebKit here prints no PDF for the tests'); },
       viewport: async (width, height) => {

@@ -1,0 +1,177 @@
+// The page inside a lesson: a lesson served from one site (localhost)
+// frames the page from another (127.0.0.1), as Moodle, Google Sites,
+// WordPress and Teams frame it. One table of lessons: a long lesson above
+// the frame, one frame and two, sandboxes, permissions, a colour scheme,
+// and frames from 200 to 800 pixels high.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { allOne, bounded, folder, inEverySetup, noneZero, order, someOne, someZero, take, until } from './probes.mjs';
+import { serve } from './host.mjs';
+import { existsSync, readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const lessons = [
+  { name: 'a frame 2,500 pixels down a long lesson', above: 2500, height: 480 },
+  { name: 'two frames, two exercises', frames: 2, height: 480 },
+  { name: 'a frame 200 pixels high', above: 300, height: 200, allow: 'clipboard-write; web-share' },
+  { name: 'a sandbox with scripts only', sandbox: 'allow-scripts', height: 480 },
+  { name: 'a sandbox with scripts, its own site and popups', sandbox: 'allow-scripts allow-same-origin allow-popups',
+    height: 800, scheme: 'light' },
+];
+
+// A lesson's page: a heading, a spacer `above` pixels high, the frames, and
+// the messages its frames post, kept in window.said.
+function lesson({ above = 0, frames = 1, height, sandbox, allow, scheme }, address) {
+  const attributes = [`src="${address}"`, 'title="diagonala"', 'width="100%"', `height="${height}"`,
+                      ...(sandbox ? [`sandbox="${sandbox}"`] : []), ...(allow ? [`allow="${allow}"`] : []),
+                      `style="border: 0${scheme ? `; color-scheme: ${scheme}` : ''}"`];
+  return `<!doctype html><html lang="ro"><head><meta charset="utf-8"><title>Lecția</title>
+<script>window.said = []; addEventListener('message', (event) => window.said.push(event.data));</script></head>
+<body style="margin: 0"><h1>Lecția de azi</h1><div style="height: ${above}px"></div>
+${Array(frames).fill(`<iframe ${attributes.join(' ')}></iframe>`).join('\n')}
+<p>Sfârșitul lecției.</p></body></html>`;
+}
+
+// Any site may frame the page: its policy names no frame-ancestors, and
+// what a host sends with it no X-Frame-Options (a school restricts that
+// with a header of its own).
+test('framing stays open', () => {
+  const page = readFileSync(path.join(folder, 'index.html'), 'utf8');
+  const headers = existsSync(path.join(folder, '_headers')) ? readFileSync(path.join(folder, '_headers'), 'utf8') : '';
+  for (const text of [page, headers]) assert.doesNotMatch(text, /frame-ancestors|X-Frame-Options/i);
+});
+
+inEverySetup((setup) => {
+  for (const shape of lessons)
+    test(`in a lesson: ${shape.name}`, bounded, async (t) => {
+      const page = setup.server.address + 'index.html';
+      const host = await serve(folder, { files: { 'lesson.html': lesson(shape, page) } });
+      const address = `http://localhost:${host.port}/lesson.html`;
+      const asked = setup.server.asked().length;
+      const tab = await setup.browser.open();
+      const framesOf = Array.from({ length: shape.frames ?? 1 }, (_, at) => tab.frame(at));
+      const shows = (frame) => frame.evaluate(() => document.getElementById('transcript')?.textContent);
+      const lessonScroll = () => tab.evaluate(() => window.scrollY);
+      try {
+        await tab.goto(address);
+        // WebKit finds no file of the page's own from an opaque origin (a
+        // sandbox without allow-same-origin): without WebAssembly, the
+        // program as JavaScript is refused there, and the page says so.
+        if (setup.engine === 'webkit' && !setup.webAssembly && !shape.sandbox?.includes('allow-same-origin') &&
+            shape.sandbox) {
+          await until(() => framesOf[0].evaluate(() => /diagonala-js\.js/.test(document.getElementById('cannot-run')?.textContent) &&
+                                                       !document.getElementById('cannot-run').hidden), true, 'why it cannot run');
+          t.diagnostic('WebKit refuses the page its own files in an opaque origin');
+          return;
+        }
+        for (const frame of framesOf) await until(() => shows(frame), order, 'each frame opening');
+        // A guest: nothing focused and nothing of the lesson scrolled.
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.equal(await lessonScroll(), 0, 'the lesson scrolled as the page loaded');
+        assert.equal(await tab.evaluate(() => document.activeElement === document.body), true, 'the focus taken');
+        for (const frame of framesOf) {
+          assert.equal(await frame.evaluate(() => document.querySelector('link[rel=manifest]') === null), true,
+                       'a manifest in another site\'s frame');
+          assert.equal(await frame.evaluate(() => {
+            const apart = document.getElementById('open-apart');
+            return !apart.hidden && apart.target === '_blank' && apart.rel === 'noopener';
+          }), true, '"Deschide separat" at hand');
+        }
+
+        // The person scrolls to the frame and clicks on its terminal: the
+        // input is theirs, and typing a run moves nothing of the lesson.
+        await tab.evaluate((top) => window.scrollTo(0, top), shape.above ?? 0);
+        const [first] = framesOf;
+        await first.click('#terminal');
+        await until(() => first.evaluate(() => document.activeElement?.id), 'line', 'the input after a click');
+        const still = await lessonScroll();
+        const inView = () => first.evaluate(() => {
+          const line = document.getElementById('line').getBoundingClientRect();
+          return line.top >= 0 && line.bottom <= window.innerHeight;
+        });
+        const steps = [['3\n', 'a[1][1]='], ['1 0 0\n', 'a[2][1]='], ['0 1 0\n', 'a[3][1]='],
+                       ['0 0 0\n', someOne + someZero]];
+        let expected = order;
+        for (const [typed, next] of steps) {
+          await take(first, { type: typed });
+          expected += typed + next;
+          await until(() => shows(first), expected, `after ${JSON.stringify(typed)}`);
+          assert.equal(await lessonScroll(), still, 'the lesson moved while typing');
+          if (next !== someOne + someZero) assert.equal(await inView(), true, 'the input out of the frame\'s view');
+        }
+
+        if (shape.frames === 2) {
+          // Each frame keeps its own run through a reload.
+          await tab.evaluate(() => document.querySelectorAll('iframe')[1].scrollIntoView());
+          await framesOf[1].click('#terminal');
+          await until(() => framesOf[1].evaluate(() => document.activeElement?.id), 'line', 'the second input');
+          await take(framesOf[1], { type: '1\n' });
+          await until(() => shows(framesOf[1]), order + '1\na[1][1]=', 'the second exercise');
+          await tab.reload();
+          await until(() => shows(first), expected, 'the first exercise after a reload');
+          await until(() => shows(framesOf[1]), order + '1\na[1][1]=', 'the second after a reload');
+        }
+
+        // Where the lesson lets no tab open, the page says so.
+        if (shape.sandbox && !shape.sandbox.includes('allow-popups')) {
+          await first.click('#open-apart');
+          await until(() => first.evaluate(() => !document.getElementById('apart-refused').hidden), true,
+                      'the lesson lets no tab open');
+        }
+
+        // The frame tells its height, to a lesson that sizes it by it.
+        await until(() => tab.evaluate(() => window.said.some((said) => said?.type === 'diagonala:height' &&
+                                                                         said.height > 100)), true, 'its height');
+        // Framed by another site: no worker, no manifest, no icons asked for.
+        const fetched = setup.server.asked().slice(asked);
+        assert.deepEqual(fetched.filter((request) => /sw\.js|manifest|icon-/.test(request)), [], fetched.join(', '));
+      } finally {
+        await tab.close();
+        await host.close();
+      }
+    });
+
+  if (!setup.webAssembly) return;
+
+  // The embed code, as the page gives it, put into a lesson: the framed page
+  // opens that run, with its options and its theme, and WordPress's height
+  // message carries the secret it was given.
+  test('the embed code opens the same run in a lesson, in its theme', bounded, async () => {
+    const tab = await setup.browser.open();
+    let host = null;
+    try {
+      await tab.goto(setup.server.address + 'index.html?explain&theme=dark');
+      await until(() => tab.evaluate(() => document.getElementById('transcript').textContent), order, 'opening');
+      await take(tab, { type: '1\n' });
+      await tab.evaluate(() => document.getElementById('embed').click());
+      const [snippet, plain] = await tab.evaluate(() =>
+        [document.getElementById('snippet').value, document.getElementById('plain-address').value]);
+      const src = /^<iframe src="([^"]+)" title="[^"]+" width="100%" height="\d+" loading="lazy" allow="clipboard-write; web-share" style="border: 0"><\/iframe>$/
+        .exec(snippet)?.[1];
+      assert.ok(src, snippet);
+      const framed = src.replace(/&amp;/g, '&');
+      assert.equal(framed, plain);
+      assert.match(framed, /\?explain&theme=dark&in=1$/);
+      const lessonPage = `<!doctype html><meta charset="utf-8"><title>Lecția</title>
+<script>window.said = []; addEventListener('message', (event) => window.said.push(event.data));</script>
+${snippet.replace(/src="([^"]+)"/, (_, src) => `src="${src}#?secret=w0rdpress"`)}`;
+      host = await serve(folder, { files: { 'lesson.html': lessonPage } });
+      await tab.goto(`http://localhost:${host.port}/lesson.html`);
+      const frame = tab.frame(0);
+      await until(() => frame.evaluate(() => document.getElementById('transcript')?.textContent),
+                  order + '1\na[1][1]=', 'the run in the lesson');
+      assert.equal(await frame.evaluate(() => document.getElementById('explain').checked), true);
+      assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(13, 17, 23)');
+      await until(() => tab.evaluate(() => window.said.some((said) => said?.message === 'height' &&
+                                                                       said.secret === 'w0rdpress' && said.value > 100)),
+                  true, "WordPress's height message");
+      await frame.click('#terminal');
+      await take(frame, { type: '1\n' });
+      await until(() => frame.evaluate(() => document.getElementById('transcript')?.textContent),
+                  order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'answered in the lesson');
+    } finally {
+      await tab.close();
+      await host?.close();
+    }
+  });
+});
