@@ -84,7 +84,7 @@ class Editor : public Input
             el_set(editor, EL_BIND, key[0], key[1], nullptr);
         el_source(editor, nullptr); // a person's ~/.editrc may rebind keys
         // A move through history by no lines, on keys that no terminal sends
-        // (see more()); bound after ~/.editrc, in whichever keymap it chose
+        // (see refill()); bound after ~/.editrc, in whichever keymap it chose
         // (bind -v starts afresh with vi's).
         el_set(editor, EL_BIND, stayKeys[0], "ed-argument-digit", nullptr);
         el_set(editor, EL_BIND, stayKeys[1], "ed-prev-history", nullptr);
