@@ -20,15 +20,24 @@ const lessons = [
 ];
 
 // A lesson's page: a heading, a spacer `above` pixels high, the frames, and
-// the messages its frames post, kept in window.said.
+// the messages its frames post, kept in window.said. A frame after the first
+// is given its address once the one before it has loaded: puppeteer (24.43
+// with chromium 156) loses track of one of two frames from another site
+// that start in one process at once, and then never reaches into it.
 function lesson({ above = 0, frames = 1, height, sandbox, allow, scheme }, address) {
-  const attributes = [`src="${address}"`, 'title="diagonala"', 'width="100%"', `height="${height}"`,
+  const attributes = ['title="diagonala"', 'width="100%"', `height="${height}"`,
                       ...(sandbox ? [`sandbox="${sandbox}"`] : []), ...(allow ? [`allow="${allow}"`] : []),
                       `style="border: 0${scheme ? `; color-scheme: ${scheme}` : ''}"`];
+  const frame = (at) => `<iframe ${at ? 'data-' : ''}src="${address}" ${attributes.join(' ')}></iframe>`;
   return `<!doctype html><html lang="ro"><head><meta charset="utf-8"><title>Lecția</title>
 <script>window.said = []; addEventListener('message', (event) => window.said.push(event.data));</script></head>
 <body style="margin: 0"><h1>Lecția de azi</h1><div style="height: ${above}px"></div>
-${Array(frames).fill(`<iframe ${attributes.join(' ')}></iframe>`).join('\n')}
+${Array.from({ length: frames }, (_, at) => frame(at)).join('\n')}
+<script>
+const frames = document.querySelectorAll('iframe');
+frames.forEach((frame, at) => at && frames[at - 1].addEventListener('load', () => { frame.src = frame.dataset.src; },
+                                                                    { once: true }));
+</script>
 <p>Sfârșitul lecției.</p></body></html>`;
 }
 
@@ -50,7 +59,8 @@ inEverySetup((setup) => {
       const asked = setup.server.asked().length;
       const tab = await setup.browser.open();
       const framesOf = Array.from({ length: shape.frames ?? 1 }, (_, at) => tab.frame(at));
-      const shows = (frame) => frame.evaluate(() => document.getElementById('transcript')?.textContent);
+      // A frame still on its way has nothing to show yet.
+      const shows = (frame) => frame.evaluate(() => document.getElementById('transcript')?.textContent).catch(() => null);
       const lessonScroll = () => tab.evaluate(() => window.scrollY);
       try {
         await tab.goto(address);
