@@ -6,30 +6,27 @@
 # what a host serves for installing it and for working offline.
 option(DIAGONALA_SINGLE_FILE "Put the WebAssembly inside index.html; OFF gives a diagonala.wasm beside it" ON)
 
-target_sources(diagonala PRIVATE src/browser.cpp)
+target_sources(diagonala PRIVATE src/browser.cpp src/console.cpp)
 # The program's own files are parts of the page, kept apart from it.
 set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 # Reading waits for the page (Asyncify); each run is a fresh instance of the
 # program, made by the function diagonala() that the page calls. Only the
 # functions on the way from main to a read are rewritten to wait, which
 # makes the page a third lighter than rewriting every function that makes a
-# virtual call: the ways pass one each (Input::take calls refill(), finish
-# calls close(), where a run that has ended waits for good), so their
-# functions are named. Where answerStart, readNumber and leave are inlined,
-# emscripten warns that their names match nothing, so the build checks the
-# names against the sources itself (cmake/WaitingNames.cmake). What the program
-# writes goes straight to the page, so no file system is built in, and it
-# allocates little, so the small allocator does. The page is fetched and
-# compiled before it can ask anything, so it is built for size. Nothing in
-# the glue runs code from a string, which the page's policy forbids.
-set(waiting main ask* *answerStart* *readNumber* Input::take* finish* *leave*)
-list(JOIN waiting "|" waitingNames)
-list(JOIN waiting "','" waiting)
+# virtual call: the reader calls its medium through one (Reader::refill
+# reads a line, Reader::end ends the run, where a run that has ended waits
+# for good), so the functions on that way are named, in
+# cmake/WaitingNames.cmake, which also checks them against the sources. What
+# the program writes goes straight to the page, so no file system is built
+# in, and it allocates little, so the small allocator does. The page is
+# fetched and compiled before it can ask anything, so it is built for size.
+# Nothing in the glue runs code from a string, which the page's policy forbids.
+include(WaitingNames)
+list(JOIN waitingFunctions "','" waiting)
 file(GLOB programSources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
 add_custom_command(
   OUTPUT ${PROJECT_BINARY_DIR}/waiting-names.checked
-  COMMAND ${CMAKE_COMMAND} "-DNAMES=${waitingNames}" -DSOURCES=${PROJECT_SOURCE_DIR}/src
-          -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake
+  COMMAND ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake
   COMMAND ${CMAKE_COMMAND} -E touch ${PROJECT_BINARY_DIR}/waiting-names.checked
   DEPENDS ${programSources} cmake/WaitingNames.cmake cmake/Page.cmake
   COMMENT "Checking that the page's Asyncify list names functions of the program"
@@ -71,7 +68,7 @@ add_dependencies(diagonala waiting-names)
 # WebAssembly does not run.
 add_executable(diagonala-js)
 diagonala_program(diagonala-js)
-target_sources(diagonala-js PRIVATE src/browser.cpp)
+target_sources(diagonala-js PRIVATE src/browser.cpp src/console.cpp)
 set_target_properties(diagonala-js PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 build_for_the_page(diagonala-js js)
 add_dependencies(diagonala-js waiting-names)

@@ -33,6 +33,15 @@ if(GTest_FOUND AND VTERM_FOUND)
   enable_testing()
   include(GoogleTest)
 
+  # A terminal in its own line mode is what every build without a line
+  # editor reads with: such a build, linked dynamically, runs its sessions
+  # here too, and with a poll() that answers as macOS's does preloaded.
+  add_executable(diagonala-line-mode EXCLUDE_FROM_ALL)
+  diagonala_program(diagonala-line-mode)
+  target_sources(diagonala-line-mode PRIVATE src/posix.cpp src/line_mode.cpp src/no_libedit.cpp)
+  add_library(poll-as-macos MODULE EXCLUDE_FROM_ALL tests/poll_as_macos.cpp)
+  target_link_libraries(poll-as-macos PRIVATE ${CMAKE_DL_LIBS})
+
   add_executable(diagonala_tests tests/run.cpp tests/piped_test.cpp tests/terminal_test.cpp tests/windows_console_test.cpp
                                  tests/explain_test.cpp tests/terminal_faults_test.cpp)
   target_compile_features(diagonala_tests PRIVATE cxx_std_17)
@@ -40,9 +49,13 @@ if(GTest_FOUND AND VTERM_FOUND)
   diagonala_warnings(diagonala_tests)
   target_compile_definitions(diagonala_tests PRIVATE DIAGONALA="$<TARGET_FILE:diagonala>"
                                                      SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+                                                     DIAGONALA_LINE_MODE="$<TARGET_FILE:diagonala-line-mode>"
+                                                     DIAGONALA_POLL_AS_MACOS="$<TARGET_FILE:poll-as-macos>"
                                                      $<$<BOOL:${editLibraries}>:DIAGONALA_LIBEDIT>)
   target_link_libraries(diagonala_tests PRIVATE GTest::gtest_main PkgConfig::VTERM
                                                 $<$<NOT:$<PLATFORM_ID:Darwin>>:util>)
-  add_dependencies(diagonala_tests diagonala)
+  add_dependencies(diagonala_tests diagonala diagonala-line-mode poll-as-macos)
   gtest_discover_tests(diagonala_tests PROPERTIES TIMEOUT 60)
+  add_test(NAME Page.WaitingFunctionsAreThoseOfTheProgram
+           COMMAND ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake)
 endif()

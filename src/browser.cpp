@@ -2,15 +2,15 @@
 // terminal (web/page.js): the page shows what the program writes and hands it
 // each line a person sends. Like the Windows console, the page shows typed or
 // pasted lines only as the program reads them, one at a time after its
-// prompt, and can drop them unseen after a refused answer.
+// prompt, and can drop them unseen after a refused answer (console.cpp).
 //
-// Reading waits for the page without giving up the program's straight story:
+// Reading waits for the page while the program's code reads straight on:
 // Asyncify unwinds the stack while the page waits and rewinds it once a line
-// comes. After such a wait the browser loses what main returns, and exit()
-// would surface as an error thrown into the page, so the end is told to the
-// page in close(), where the run then waits for good: a run is over when the
-// page drops it.
-#include "input.h"
+// comes. After such a wait the browser does not get what main returns, and
+// exit() would surface as an error thrown into the page, so the end is told
+// to the page in endConsoleRun(), where the run then waits for good: a run is
+// over when the page drops it.
+#include "reader.h"
 #include "system.h"
 
 #include <emscripten.h>
@@ -40,33 +40,6 @@ EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 EM_JS(void, pageEnds, (int status), { Module.ended(status); });
 
 EM_ASYNC_JS(void, pageDropsTheRun, (), { await new Promise(function(){}); });
-
-class Page : public Input
-{
-  public:
-    void dropAfterRefusal() override
-    {
-        dropHeld();
-        pageDropsTypedAhead();
-    }
-
-    bool typed() const override { return true; }
-
-    [[noreturn]] void close(int status) override
-    {
-        pageEnds(status);
-        pageDropsTheRun();
-        __builtin_unreachable();
-    }
-
-  protected:
-    long refill(const char *&bytes, bool beforeAnswer) override
-    {
-        return refillAfterPrompt(bytes, beforeAnswer);
-    }
-};
-
-Page page;
 
 } // namespace
 
@@ -98,12 +71,26 @@ const char *environmentVariable(const char *)
     return nullptr;
 }
 
-bool turnOnColour()
+bool switchOnColour()
 {
     return true;
 }
 
-Input &standardInput()
+void restoreTerminal() {}
+
+void dropTypedAheadInput()
 {
-    return page;
+    pageDropsTypedAhead();
+}
+
+[[noreturn]] void endConsoleRun(int status)
+{
+    pageEnds(status);
+    pageDropsTheRun();
+    __builtin_unreachable();
+}
+
+Medium *startMedium()
+{
+    return &console;
 }

@@ -1,8 +1,8 @@
 #include "dialogue.h"
 
-#include "input.h"
 #include "matrix.h"
 #include "output.h"
+#include "reader.h"
 #include "text.h"
 
 #include <cctype>
@@ -16,15 +16,15 @@ namespace
 
 // The options, in the order the usage line names them: the one table that
 // parsing and --help read.
-enum class Option { explain, help, version };
 const struct {
     const char *name;
-    Option option;
+    bool Options::*asked;
 } options[] = {
-    {"--explain", Option::explain}, {"--help", Option::help}, {"--version", Option::version}};
+    {"--explain", &Options::explain}, {"--help", &Options::help}, {"--version", &Options::version}};
 
-// The --help text, written as it goes; the largest order stands for {}.
-void writeUsage()
+} // namespace
+
+int answerHelp()
 {
     output::write("Utilizare: diagonala [");
     for (const auto &option : options) {
@@ -66,60 +66,91 @@ Codul de iesire:
   1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat
      prea devreme, ori iesirea standard nu a putut fi scrisa
 )");
+    return finish();
 }
 
-Input *room; // picked when first asked for: --help and --version need none
-
-Input &input()
+int answerVersion()
 {
-    if (!room)
-        room = &standardInput();
-    return *room;
+    output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
+    return finish();
 }
 
-// A refusal's line: "diagonala: ", what was asked for, why, and the word
-// as given (at most shownMost characters and "...").
+void startReading()
+{
+    standardInput.start(startMedium());
+}
+
+namespace
+{
+
+// A word of the input as a message shows it: at most shownMost characters,
+// then "...", and plain ASCII whatever bytes it holds.
 constexpr std::size_t shownMost = 32;
-using Why = Text<64>;
 using Shown = Text<shownMost + 3>;
-using Line = Text<Prompt::capacity + Why::capacity + Shown::capacity + 16>;
+
+// Adds the word's character at `position` (counted from 0).
+void show(Shown &shown, std::size_t position, char c)
+{
+    if (position < shownMost)
+        shown += isgraph(static_cast<unsigned char>(c)) ? c : '?';
+    else if (position == shownMost)
+        shown += "...";
+}
+
+// Why an answer is refused; the longest names the smallest int.
+using Why = Text<sizeof "prea mic (cel putin -2147483648)" - 1>;
+
+// A message's line: "diagonala: ", and at most what a refusal names, what
+// was asked for, why, and the word as given.
+constexpr std::size_t prefix = sizeof "diagonala: " - 1;
+using Line = Text<prefix + Label::capacity + 2 + Why::capacity + 2 + Shown::capacity + 1>;
+static_assert(sizeof "diagonala: argument necunoscut: " - 1 + Shown::capacity +
+                      sizeof " (vezi diagonala --help)\n" - 1 <=
+                  Line::capacity,
+              "the unknown argument's line fits");
 
 // One line on standard error, which starts a line of its own at a terminal.
 void report(std::string_view text)
 {
-    output::startLine();
+    output::freshLineAtTerminal();
     output::message(Line("diagonala: ") + text + "\n");
 }
 
-[[noreturn]] void leave(int status)
+[[noreturn]] void exitWith(int status)
 {
     exit(finish(status));
 }
 
-bool blank(char c)
+bool isSpace(char c)
 {
     return isspace(static_cast<unsigned char>(c)) != 0;
 }
 
-// Takes the first character of an answer, skipping blanks; false at the end
-// of input.
+// Takes the first character of an answer, skipping white space; false at
+// the end of input.
 bool answerStart(char &c)
 {
     do
-        if (!input().take(c, true))
+        if (!standardInput.take(c, true))
             return false;
-    while (blank(c));
+    while (isSpace(c));
     return true;
 }
 
-// Reads the word that starts with `c` as a whole decimal int no larger than
-// `highest`. Returns why it is refused, or nothing when `value` holds it.
-// `shown` gets the word as a message may print it: cut short when long, and
-// plain ASCII whatever bytes it holds.
-Why readNumber(char c, int highest, int &value, Shown &shown)
+// A word of the input as read: whether it is a whole decimal number, its
+// value (beyond an int's range only its side is kept), and as shown.
+struct Word {
+    bool number = false;
+    long long value = 0;
+    Shown shown;
+};
+
+// Reads the word that starts with `c`. Words are checked as they are read,
+// never stored whole, and every count stops where it no longer matters: no
+// input is too long for them.
+Word readWord(char c)
 {
-    // Words are checked as they are read, never stored whole, and every count
-    // stops where it no longer matters: no input is too long for them.
+    Word word;
     bool negative = false, digits = false, other = false;
     long long magnitude = 0;
     std::size_t length = 0;
@@ -132,70 +163,64 @@ Why readNumber(char c, int highest, int &value, Shown &shown)
                 magnitude = magnitude * 10 + (c - '0');
         } else
             other = true;
-        if (length < shownMost)
-            shown += isgraph(static_cast<unsigned char>(c)) ? c : '?';
+        show(word.shown, length, c);
         if (length <= shownMost)
             length++;
-    } while (input().take(c) && !blank(c));
-    if (length > shownMost)
-        shown += "...";
-
-    long long number = negative ? -magnitude : magnitude;
-    if (other || !digits)
-        return Why("nu este un numar intreg");
-    if (number < INT_MIN)
-        return Why("prea mic (cel putin ") + INT_MIN + ")";
-    if (number > highest)
-        return Why("prea mare (cel mult ") + highest + ")";
-    value = static_cast<int>(number);
-    return {};
+    } while (standardInput.take(c) && !isSpace(c));
+    word.number = digits && !other;
+    word.value = negative ? -magnitude : magnitude;
+    return word;
 }
 
 } // namespace
 
-bool answerOptions(int argc, char *argv[])
+Options readCommandLine(int argc, char *argv[])
 {
-    const std::string_view given = argc > 1 ? argv[1] : "";
-    for (const auto &option : options) {
-        if (given != option.name)
+    Options asked;
+    for (int arg = 1; arg < argc; arg++) {
+        const std::string_view given = argv[arg];
+        bool known = false;
+        for (const auto &option : options)
+            if (given == option.name)
+                known = asked.*option.asked = true;
+        if (known)
             continue;
-        switch (option.option) {
-        case Option::explain:
-            return true;
-        case Option::help:
-            writeUsage();
-            break;
-        case Option::version:
-            output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
-            break;
-        }
-        leave(0);
+        Shown shown;
+        for (std::size_t at = 0; at < given.size() && at <= shownMost; at++)
+            show(shown, at, given[at]);
+        report(Line("argument necunoscut: ") + shown + " (vezi diagonala --help)");
     }
-    return false;
+    return asked;
 }
 
-int ask(std::string_view prompt, std::string_view entry, int highest)
+int askOrExit(std::string_view prompt, std::string_view entry, int highest)
 {
     for (;;) {
-        input().ask(prompt);
+        standardInput.newQuestion(prompt);
         char c;
-        int value = 0;
-        Shown shown;
-        const Why why = answerStart(c) ? readNumber(c, highest, value, shown)
-                                       : Why("lipseste, intrarea s-a terminat");
+        Word word;
+        Why why;
+        if (!answerStart(c))
+            why = "lipseste, intrarea s-a terminat";
+        else if (!(word = readWord(c)).number)
+            why = "nu este un numar intreg";
+        else if (word.value < INT_MIN)
+            why = Why("prea mic (cel putin ") + INT_MIN + ")";
+        else if (word.value > highest)
+            why = Why("prea mare (cel mult ") + highest + ")";
         // Input that cannot be read is no end of input, and a script must
         // not take it for one.
-        if (input().unreadable()) {
+        if (standardInput.unreadable()) {
             report("intrarea standard nu a putut fi citita");
-            leave(1);
+            exitWith(1);
         }
         if (why.empty())
-            return value;
+            return static_cast<int>(word.value);
 
-        input().dropAfterRefusal();
-        report(Line(entry) + ": " + why + (shown.empty() ? "" : ": ") + shown);
-        if (!input().typed() || shown.empty())
-            leave(1);
+        standardInput.dropAfterRefusal();
+        report(Line(entry) + ": " + why + (word.shown.empty() ? "" : ": ") + word.shown);
+        if (!standardInput.interactive() || word.shown.empty())
+            exitWith(1);
     }
 }
 
@@ -204,8 +229,8 @@ namespace
 
 void writeVerdict(std::string_view text, bool lineBreak)
 {
-    if (input().typed())
-        output::startLine(); // the last answer may have been ended by Ctrl-D, not Enter
+    if (standardInput.interactive())
+        output::freshLineAtTerminal(); // the last answer may have been ended by Ctrl-D, not Enter
     output::write(text);
     if (lineBreak)
         output::write("\n");
@@ -231,7 +256,7 @@ int finish(int status)
         report("iesirea standard nu a putut fi scrisa");
         status = 1;
     }
-    if (room)
-        room->close(status);
+    restoreTerminal();
+    standardInput.end(status);
     return status;
 }

@@ -1,19 +1,35 @@
-// The dialogue: the options, asking for whole numbers, refusals, the verdict
-// lines and the exit status. It knows no system: standard input reaches it
-// through its room (input.h), and standard output through output.h.
+// The dialogue: the command line, asking for whole numbers, refusals, the
+// verdict lines and the exit status. It knows no system: standard input
+// reaches it through the reader (reader.h), and standard output through
+// output.h.
 #pragma once
 
 #include <string_view>
 
-// Answers --help and --version, which end the run; tells whether --explain
-// asks for the matrix to be drawn. Only the first argument counts.
-bool answerOptions(int argc, char *argv[]);
+// What the command line asks for.
+struct Options {
+    bool explain = false; // the matrix drawn before the verdicts
+    bool help = false;
+    bool version = false;
+};
+
+// Reads every argument. One that names no option is told on standard error,
+// and changes nothing else: a script that passes it gets the same output.
+Options readCommandLine(int argc, char *argv[]);
+
+// Write the --help text or the version, and give the exit status.
+int answerHelp();
+int answerVersion();
+
+// Starts reading standard input for the run: where a person types, the
+// medium starts here (a line editor reads ~/.editrc).
+void startReading();
 
 // Asks with `prompt` and returns the answer, a whole decimal int no larger
 // than `highest`. `entry` names what is asked for in messages. A person who
 // typed a refused answer is told why and asked again; anywhere else, and at
-// the end of input, the run ends with status 1.
-int ask(std::string_view prompt, std::string_view entry, int highest);
+// the end of input, the run ends here with status 1.
+int askOrExit(std::string_view prompt, std::string_view entry, int highest);
 
 // Writes a verdict line.
 void verdict(std::string_view text);
@@ -22,6 +38,7 @@ void verdict(std::string_view text);
 // only on a terminal, where the shell prompt follows.
 void verdictWithoutLineBreak(std::string_view text);
 
-// Flushes what is written and lets the room close the run. Gives the exit
-// status: `status`, or 1 when the output did not reach its reader.
+// Flushes what is written, restores the terminal and lets the medium end the
+// run. Gives the exit status: `status`, or 1 when the output did not reach
+// its reader.
 int finish(int status = 0);

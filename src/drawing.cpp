@@ -11,12 +11,13 @@ namespace
 {
 
 // The common convention: colour only at a terminal that is not dumb, and
-// never when NO_COLOR is set to anything.
-bool colour()
+// never when NO_COLOR is set to anything. Switches the terminal to colour
+// where it must be (finish() switches it back).
+bool switchToColourWhereWelcome()
 {
     const char *term = environmentVariable("TERM"), *noColour = environmentVariable("NO_COLOR");
     return output::terminal() && !(term && std::strcmp(term, "dumb") == 0) &&
-           !(noColour && *noColour) && turnOnColour();
+           !(noColour && *noColour) && switchOnColour();
 }
 
 using Number = Text<11>; // an int in decimal, sign and all
@@ -49,12 +50,12 @@ void draw(const int a[largestOrder][largestOrder], int n)
             const std::size_t size = std::string_view(Number() + a[i][j]).size();
             width = size > width ? size : width;
         }
-    const bool coloured = colour();
+    const bool coloured = switchToColourWhereWelcome();
 
     // Each cell is as wide as the widest number plus its marks, [1] on the
     // diagonal and blanks elsewhere, so that the columns stay aligned; a
     // row ends at its last mark or number, without blanks after it.
-    output::endLine();
+    output::freshLine();
     for (int i = 0; i < n; i++) {
         for (int j = 0; j < n; j++) {
             const bool onDiagonal = j == n - 1 - i;

@@ -4,8 +4,8 @@
 // after another, each after its prompt, and the arrow keys edit and recall.
 // Lines are remembered for this run only, since the program keeps no state
 // between runs.
-#include "input.h"
 #include "output.h"
+#include "reader.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -20,7 +20,10 @@ const bool terminalEditsLines = true;
 namespace
 {
 
-const char *shownPrompt;
+const char *editorPrompt;
+
+// Lines are remembered for Up and Down, at most this many.
+constexpr int linesRemembered = 100;
 
 // The keys of the history move by no lines: an argument of 0 (the digit ends
 // the sequence), then Up.
@@ -29,7 +32,7 @@ const char stay[] = "\x1b[9;0\x1b[9;P";
 
 const char *showPrompt(EditLine *)
 {
-    return shownPrompt;
+    return editorPrompt;
 }
 
 // Ctrl-D: on an empty line the end of input, as at the terminal without the
@@ -46,7 +49,7 @@ unsigned char endOrDelete(EditLine *line, int)
     return CC_REFRESH;
 }
 
-class Editor : public Input
+class Editor : public Medium
 {
   public:
     bool start()
@@ -64,7 +67,7 @@ class Editor : public Input
         if (!editor || !typedLines)
             return false;
         HistEvent event;
-        history(typedLines, &event, H_SETSIZE, 100);
+        history(typedLines, &event, H_SETSIZE, linesRemembered);
         el_set(editor, EL_HIST, history, typedLines);
         el_set(editor, EL_PROMPT, showPrompt);
         el_set(editor, EL_EDITOR, "emacs");
@@ -84,7 +87,7 @@ class Editor : public Input
             el_set(editor, EL_BIND, key[0], key[1], nullptr);
         el_source(editor, nullptr); // a person's ~/.editrc may rebind keys
         // A move through history by no lines, on keys that no terminal sends
-        // (see refill()); bound after ~/.editrc, in whichever keymap it chose
+        // (see readLine()); bound after ~/.editrc, in whichever keymap it chose
         // (bind -v starts afresh with vi's).
         el_set(editor, EL_BIND, stayKeys[0], "ed-argument-digit", nullptr);
         el_set(editor, EL_BIND, stayKeys[1], "ed-prev-history", nullptr);
@@ -93,19 +96,14 @@ class Editor : public Input
 
     // The editor has shown only the lines it read: the rest of a paste, still
     // with the terminal, goes unseen.
-    void dropAfterRefusal() override
-    {
-        dropHeld();
-        tcflush(STDIN_FILENO, TCIFLUSH);
-    }
+    void dropTypedAhead() override { tcflush(STDIN_FILENO, TCIFLUSH); }
 
-    bool typed() const override { return true; }
-
-  protected:
-    long refill(const char *&bytes, bool) override
+    // The editor draws the prompt and the line, through a stream of its own
+    // that must not overtake what the program has written.
+    long readLine(const char *prompt, char *, const char *&bytes) override
     {
         output::flush();
-        shownPrompt = prompt.c_str();
+        editorPrompt = prompt ? prompt : "";
         // The terminal stops echoing before the prompt shows, not only at the
         // first key, so that no key typed at the prompt is echoed twice.
         el_set(editor, EL_PREP_TERM, 1);
@@ -120,9 +118,6 @@ class Editor : public Input
         do
             bytes = el_gets(editor, &count);
         while (!bytes && count < 0 && errno == EINTR);
-        // The editor has shown the whole line; at the end of input, the
-        // cursor stays after the prompt.
-        output::moved(bytes && count > 0 && bytes[count - 1] == '\n');
         if (!bytes)
             return count < 0 ? -1 : 0;
         remember(bytes, static_cast<std::size_t>(count));
@@ -155,7 +150,7 @@ Editor editor;
 
 } // namespace
 
-Input *lineEditor()
+Medium *startLineEditor()
 {
     return editor.start() ? &editor : nullptr;
 }

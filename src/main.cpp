@@ -24,15 +24,20 @@ int main(int argc, char *argv[])
 {
     int a[largestOrder][largestOrder], n, i, j, k, h;
 
-    const bool explain = answerOptions(argc, argv);
+    const Options options = readCommandLine(argc, argv);
+    if (options.help)
+        return answerHelp();
+    if (options.version)
+        return answerVersion();
+    startReading();
     k = 0;
     h = 0;
 
-    n = ask("Matricea patratica de ordin ", "ordinul", largestOrder);
+    n = askOrExit("Matricea patratica de ordin ", "ordinul", largestOrder);
     for (i = 0; i < n; i++)
         for (j = 0; j < n; j++) {
-            const Prompt entry = Prompt("a[") + (i + 1) + "][" + (j + 1) + "]";
-            a[i][j] = ask(entry + "=", entry, INT_MAX);
+            const Label entry = Label("a[") + (i + 1) + "][" + (j + 1) + "]";
+            a[i][j] = askOrExit(entry + "=", entry, INT_MAX);
         }
 
     // One pass over the block: k counts the ones on the secondary diagonal,
@@ -44,7 +49,7 @@ int main(int argc, char *argv[])
             else
                 h += a[i][j] == 0;
 
-    if (explain)
+    if (options.explain)
         draw(a, n);
     if (k == 0)
         verdict("Toate elementele de pe DP sunt diferite de 1");
@@ -53,7 +58,8 @@ int main(int argc, char *argv[])
     else
         verdict("DP nu are toate elemente egale cu 1");
 
-    // n is at most largestOrder, so n * n - n stays well within an int.
+    // n is at most largestOrder but has no lower bound: when it is 0 or
+    // less, no element was read and h is 0, so n * n - n is never reached.
     if (h == 0)
         verdict("Restul elementelor sunt diferite de 0");
     else if (h >= n * n - n)

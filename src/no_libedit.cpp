@@ -1,9 +1,9 @@
 // A build without a line editor: a terminal is read in its own line mode.
-#include "input.h"
+#include "reader.h"
 
 const bool terminalEditsLines = false;
 
-Input *lineEditor()
+Medium *startLineEditor()
 {
     return nullptr;
 }

@@ -18,30 +18,29 @@ const bool toTerminal = isTerminal(1);
 
 // What is written gathers here and goes out in one write when flushed, so
 // that piped prompts cost one write before the read that may wait, not one a
-// prompt; a block at most, as any buffer holds.
-constexpr std::size_t heldMost = 4096;
-char held[heldMost];
-std::size_t heldCount = 0;
-bool lost = false; // a write failed: what standard output got is not whole
+// prompt; a block at most.
+char buffered[blockSize];
+std::size_t bufferedCount = 0;
+bool failed = false; // a write failed: what standard output got is not whole
 
-bool midLine = false; // text stands on the cursor's line
-Prompt shownPrompt;   // the prompt that begins that line, if one does
+bool midLine = false;     // text stands on the cursor's line
+Label promptBeforeCursor; // the prompt that begins that line, if one does
 
 void send()
 {
-    if (!lost && heldCount > 0)
-        lost = !writeStandard(1, held, heldCount);
-    heldCount = 0;
+    if (!failed && bufferedCount > 0)
+        failed = !writeStandard(1, buffered, bufferedCount);
+    bufferedCount = 0;
 }
 
-void hold(std::string_view text)
+void buffer(std::string_view text)
 {
     while (!text.empty()) {
-        const std::size_t part = std::min(text.size(), heldMost - heldCount);
-        std::memcpy(held + heldCount, text.data(), part);
-        heldCount += part;
+        const std::size_t part = std::min(text.size(), blockSize - bufferedCount);
+        std::memcpy(buffered + bufferedCount, text.data(), part);
+        bufferedCount += part;
         text.remove_prefix(part);
-        if (heldCount == heldMost)
+        if (bufferedCount == blockSize)
             send();
     }
 }
@@ -57,9 +56,9 @@ void write(std::string_view text)
 {
     if (text.empty())
         return;
-    hold(text);
+    buffer(text);
     midLine = text.back() != '\n';
-    shownPrompt = "";
+    promptBeforeCursor = "";
 }
 
 void write(int number)
@@ -83,31 +82,31 @@ void prompt(std::string_view text)
 {
     write(text);
     if (toTerminal) // where nobody sees the cursor, nothing asks what it follows
-        shownPrompt = text;
+        promptBeforeCursor = text;
 }
 
 bool showsPrompt(std::string_view text)
 {
-    return std::string_view(shownPrompt) == text;
+    return std::string_view(promptBeforeCursor) == text;
 }
 
-void startLine()
+void freshLineAtTerminal()
 {
     if (toTerminal && midLine)
         write("\n");
 }
 
-void endLine()
+void freshLine()
 {
     if (midLine)
         write("\n");
 }
 
-void moved(bool toLineStart)
+void afterEcho(bool atLineStart)
 {
-    midLine = !toLineStart;
-    if (toLineStart)
-        shownPrompt = "";
+    midLine = !atLineStart;
+    if (atLineStart)
+        promptBeforeCursor = "";
 }
 
 // Standard error is not held: a message goes out at once, after all that
@@ -117,13 +116,13 @@ void message(std::string_view line)
 {
     send();
     writeStandard(2, line.data(), line.size());
-    moved(true);
+    afterEcho(true);
 }
 
 bool flush()
 {
     send();
-    return !lost;
+    return !failed;
 }
 
 } // namespace output

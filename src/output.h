@@ -1,8 +1,9 @@
 // Standard output and standard error: all that the program writes goes
 // through here to the system's one write (system.h). When standard output is
-// a terminal, it also knows where the cursor stands: every prompt and message
-// starts a line of its own there, and a prompt is not written twice in a row.
-// Output that a script reads never gets a byte more.
+// a terminal, it also knows where the cursor stands, so that a prompt or a
+// message can start a line of its own there and the reader can tell whether
+// the cursor stands right after a prompt. Output that a script reads never
+// gets a byte more.
 #pragma once
 
 #include <string_view>
@@ -28,14 +29,14 @@ void prompt(std::string_view text);
 bool showsPrompt(std::string_view text);
 
 // At a terminal, moves to the start of a line unless the cursor is there.
-void startLine();
+void freshLineAtTerminal();
 
 // Ends the line that text stands on, wherever standard output goes.
-void endLine();
+void freshLine();
 
-// The cursor moved by what others showed: the terminal's echo of typed text,
-// a line editor's line, a message on standard error; to a line's start or not.
-void moved(bool toLineStart);
+// The terminal echoed typed text, or a line editor drew a line: the cursor
+// is at a line's start or not.
+void afterEcho(bool atLineStart);
 
 // Writes a line on standard error, after what standard output holds; it
 // shows on the same terminal, so the cursor is then at a line's start.

@@ -1,7 +1,7 @@
 // POSIX: Linux, the BSDs, macOS. A terminal can tell whether typed lines are
 // already waiting.
-#include "input.h"
 #include "output.h"
+#include "reader.h"
 #include "system.h"
 
 #include <cerrno>
@@ -39,10 +39,13 @@ long readStandardInput(char *bytes, std::size_t most)
     return got;
 }
 
+// What can be read without waiting: data, or the end of a pipe whose writer
+// has gone (POLLHUP alone on Linux). Not POLLNVAL, which macOS answers for
+// every terminal, as its poll() does not support them.
 bool inputWaiting()
 {
     pollfd in{STDIN_FILENO, POLLIN, 0};
-    return poll(&in, 1, 0) > 0;
+    return poll(&in, 1, 0) > 0 && (in.revents & (POLLIN | POLLHUP)) != 0;
 }
 
 const char *environmentVariable(const char *name)
@@ -50,19 +53,21 @@ const char *environmentVariable(const char *name)
     return std::getenv(name);
 }
 
-bool turnOnColour()
+bool switchOnColour()
 {
     return true;
 }
 
+void restoreTerminal() {}
+
 // A person at a terminal gets the line editor where there is one and the
 // output is a terminal too; otherwise the terminal's own line mode.
-Input &standardInput()
+Medium *startMedium()
 {
     if (!isTerminal(0))
-        return pipedInput();
+        return nullptr;
     if (output::terminal())
-        if (Input *editor = lineEditor())
-            return *editor;
-    return lineModeInput();
+        if (Medium *editor = startLineEditor())
+            return editor;
+    return &lineMode;
 }

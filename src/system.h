@@ -4,6 +4,10 @@
 
 #include <cstddef>
 
+// What a read or a write takes at a time: what a pipe gives at a time, and
+// more than a line that a person types.
+constexpr std::size_t blockSize = 4096;
+
 // Whether the descriptor (0 standard input, 1 standard output) is a terminal.
 bool isTerminal(int fd);
 
@@ -23,7 +27,14 @@ bool inputWaiting();
 // (a web page has no environment).
 const char *environmentVariable(const char *name);
 
-// Asks the terminal on standard output to draw colours sent as escape
+// Switches the terminal on standard output to drawing colours sent as escape
 // sequences, where it must be asked (a Windows console), and tells whether
-// it draws them.
-bool turnOnColour();
+// it draws them. restoreTerminal() switches it back.
+bool switchOnColour();
+void restoreTerminal();
+
+// For the medium of the Windows console and the page (console.cpp): drops
+// what was typed ahead, unseen; ends the run, where a window opened for the
+// program alone waits for Enter and the page is told (it never returns).
+void dropTypedAheadInput();
+void endConsoleRun(int status);

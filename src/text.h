@@ -17,7 +17,7 @@ template <std::size_t most> class Text
     Text(std::string_view text) { *this += text; }
 
     // What does not fit is left out; every text of the program fits, as
-    // its capacity is chosen for the longest.
+    // its capacity is chosen for the longest (and checked where it is made).
     Text &operator+=(std::string_view text)
     {
         const std::size_t part = text.size() < capacity - length ? text.size() : capacity - length;
@@ -65,6 +65,7 @@ template <std::size_t most> class Text
     std::size_t length = 0;
 };
 
-// A prompt: the order's (28 characters) or an element's, "a[" and two ints
-// of at most 11 characters each, "][" and "]=".
-using Prompt = Text<40>;
+// A prompt, or the name of what it asks for: the order's prompt (28
+// characters), or an element's name, "a[" and two ints of at most 11
+// characters each and "][" and "]", with "=" after it in its prompt.
+using Label = Text<2 + 11 + 2 + 11 + 2>;

@@ -1,6 +1,7 @@
 // Windows. Whether more was typed ahead cannot be told, and need not be: the
 // console shows it only when it is read.
-#include "input.h"
+#include "output.h"
+#include "reader.h"
 #include "system.h"
 
 #include <cstdlib>
@@ -49,15 +50,61 @@ const char *environmentVariable(const char *name)
     return std::getenv(name);
 }
 
-bool turnOnColour()
+namespace
 {
-    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-    DWORD mode;
-    return GetConsoleMode(out, &mode) &&
-           SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+
+DWORD modeBeforeColour;
+bool colourSwitchedOn = false;
+
+// The exit status, also when Ctrl-C ends the wait for Enter.
+int endingStatus;
+
+BOOL WINAPI endQuietly(DWORD)
+{
+    ExitProcess(static_cast<UINT>(endingStatus));
 }
 
-Input &standardInput()
+} // namespace
+
+bool switchOnColour()
 {
-    return isTerminal(0) ? consoleInput() : pipedInput();
+    HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    colourSwitchedOn = GetConsoleMode(out, &modeBeforeColour) &&
+                       SetConsoleMode(out, modeBeforeColour | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    return colourSwitchedOn;
+}
+
+void restoreTerminal()
+{
+    if (colourSwitchedOn)
+        SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), modeBeforeColour);
+}
+
+void dropTypedAheadInput()
+{
+    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+}
+
+// A console that holds this program alone was opened for it (a double-click
+// in Explorer, a shortcut) and closes the moment it ends, verdicts and all:
+// there the run waits for Enter before it ends.
+void endConsoleRun(int status)
+{
+    DWORD processes[2];
+    if (!output::terminal() || GetConsoleProcessList(processes, 2) != 1)
+        return;
+    endingStatus = status;
+    SetConsoleCtrlHandler(endQuietly, TRUE);
+    dropTypedAheadInput(); // only an Enter pressed now
+    output::freshLineAtTerminal();
+    output::write("Apasati Enter pentru a inchide fereastra.");
+    output::flush();
+    char c;
+    while (_read(0, &c, 1) == 1 && c != '\n')
+        ; // whatever was typed before Enter
+}
+
+Medium *startMedium()
+{
+    return isTerminal(0) ? &console : nullptr;
 }

@@ -350,12 +350,18 @@ TEST(Input, UnreadableEndsWithStatusOne)
 }
 
 // The whole --help text: a line dropped from it would go unnoticed otherwise.
+// --help answers wherever it stands, before --version too, and reads nothing:
+// standard input is a directory here, which no read could take.
 TEST(Arguments, HelpDescribesTheProgramWithoutReadingInput)
 {
-    Result r = run("1\n1\n", Destination::captured, {"--help"});
-    EXPECT_EQ(r.out, help(programEdits()));
-    EXPECT_EQ(r.err, "");
-    EXPECT_EQ(r.status, 0);
+    const std::vector<std::string> lines[] = {
+        {"--help"}, {"--explain", "--help"}, {"--version", "--help"}, {"--help", "extra"}};
+    for (const auto &args : lines) {
+        Result r = run("", Destination::captured, args, Source::directory);
+        EXPECT_EQ(r.out, help(programEdits())) << args[0];
+        EXPECT_EQ(r.err, args.back() == "extra" ? unknown("extra") : "") << args[0];
+        EXPECT_EQ(r.status, 0) << args[0];
+    }
 }
 
 // The project's version, as tools/version reads it.
@@ -377,16 +383,46 @@ TEST(Arguments, VersionIsTheProjectVersion)
 {
     const std::string version = projectVersion();
     ASSERT_NE(version, "") << "tools/version gave no version";
-    Result r = run("", Destination::captured, {"--version"});
-    EXPECT_EQ(r.out, "diagonala " + version + "\n");
-    EXPECT_EQ(r.status, 0);
+    for (const std::vector<std::string> &args :
+         {std::vector<std::string>{"--version"}, {"--explain", "--version"}}) {
+        Result r = run("", Destination::captured, args, Source::directory);
+        EXPECT_EQ(r.out, "diagonala " + version + "\n");
+        EXPECT_EQ(r.status, 0);
+    }
 }
 
-TEST(Arguments, OthersAreIgnored)
+// An argument that names no option is told, one line each, and changes
+// nothing else: a script that passes one gets the same bytes and status.
+TEST(Arguments, UnknownOnesAreToldAndChangeNothingElse)
 {
-    Result r = run("1\n1\n", Destination::captured, {"3", "extra"});
-    EXPECT_EQ(r.out, order + "a[1][1]=" + allOne + noneZero);
-    EXPECT_EQ(r.status, 0);
+    const std::string longWord(40, 'x'), shownLong = std::string(32, 'x') + "...";
+    const struct {
+        std::vector<std::string> args;
+        std::string input, out, err;
+        int status;
+    } cases[] = {
+        {{"--explian"}, "1\n1\n", order + "a[1][1]=" + allOne + noneZero, unknown("--explian"), 0},
+        {{"3", "-x"},
+         "1 1",
+         order + "a[1][1]=" + allOne + noneZero,
+         unknown("3") + unknown("-x"),
+         0},
+        {{longWord, "\xc8\x99\t"},
+         "0",
+         order + noneOne + noneZero,
+         unknown(shownLong) + unknown("???"),
+         0},
+        {{"extra"},
+         "x",
+         order,
+         unknown("extra") + "diagonala: ordinul: nu este un numar intreg: x\n",
+         1}};
+    for (const auto &c : cases) {
+        Result r = run(c.input, Destination::captured, c.args);
+        EXPECT_EQ(r.out, c.out) << c.args[0];
+        EXPECT_EQ(r.err, c.err) << c.args[0];
+        EXPECT_EQ(r.status, c.status) << c.args[0];
+    }
 }
 
 } // namespace

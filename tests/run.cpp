@@ -36,6 +36,15 @@ void place(int fd, int target)
 
 } // namespace
 
+int pipeForChild(int ends[2])
+{
+    if (pipe(ends) != 0)
+        return -1;
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    fcntl(ends[1], F_SETFD, FD_CLOEXEC);
+    return 0;
+}
+
 std::string program()
 {
     const char *other = std::getenv("DIAGONALA_PROGRAM");
@@ -87,7 +96,7 @@ Result start(std::vector<std::string> words, const std::string &input, Destinati
     // The whole input is in the pipe before the program starts, as when a
     // script pipes a file in; it must fit in the pipe's buffer.
     int in[2];
-    if (pipe(in) != 0 || input.size() > 65536 ||
+    if (pipeForChild(in) != 0 || input.size() > 65536 ||
         write(in[1], input.data(), input.size()) != static_cast<ssize_t>(input.size()))
         throw std::runtime_error("cannot pipe the input");
     close(in[1]);
@@ -105,7 +114,7 @@ Result start(std::vector<std::string> words, const std::string &input, Destinati
     else if (output == Destination::full)
         how.out = open("/dev/full", O_WRONLY);
     else if (output == Destination::readerGone) {
-        if (pipe(gone) != 0 || close(gone[0]) != 0)
+        if (pipeForChild(gone) != 0 || close(gone[0]) != 0)
             throw std::runtime_error("cannot make a pipe");
         how.out = gone[1]; // SIGPIPE ends it, as a shell leaves the signal
     } else

@@ -79,6 +79,11 @@ struct Start {
     unsigned alarm = 0;    // seconds until SIGALRM ends it; it lasts through exec
 };
 
+// Makes a pipe whose ends are closed in a child that execs, but where one is
+// placed as its standard input or output: no child holds another's pipe
+// open. Like pipe(), 0 or -1.
+int pipeForChild(int ends[2]);
+
 // Starts it and gives its process id; one that cannot start exits with
 // status 127, which no test expects.
 pid_t startProgram(const Start &start);

@@ -180,7 +180,7 @@ class Dialogue : public testing::Test
     void startInTerminalWithInput(const std::string &input)
     {
         int in[2];
-        ASSERT_EQ(pipe(in), 0);
+        ASSERT_EQ(pipeForChild(in), 0);
         ASSERT_EQ(write(in[1], input.data(), input.size()), static_cast<ssize_t>(input.size()));
         ASSERT_EQ(close(in[1]), 0);
         ASSERT_TRUE(openTerminal());
@@ -192,7 +192,7 @@ class Dialogue : public testing::Test
     void startInTerminalWithOutputPiped()
     {
         int out[2];
-        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipeForChild(out), 0);
         ASSERT_TRUE(openTerminal());
         start({-1, out[1], -1});
         close(out[1]);
@@ -212,9 +212,10 @@ class Dialogue : public testing::Test
 
     void startWithPipes()
     {
+        stop();
         int in[2], out[2];
-        ASSERT_EQ(pipe(in), 0);
-        ASSERT_EQ(pipe(out), 0);
+        ASSERT_EQ(pipeForChild(in), 0);
+        ASSERT_EQ(pipeForChild(out), 0);
         start({in[0], out[1], -1});
         close(in[0]);
         close(out[1]);
@@ -428,8 +429,10 @@ class Dialogue : public testing::Test
   private:
     // A pseudo-terminal of `rows` by `columns`: the test types to and reads
     // from `typing`, and the program gets `terminal`.
+    // A new run ends the one before, which a failed assertion may have left.
     bool openTerminal()
     {
+        stop();
         winsize size{rows, columns, 0, 0};
         if (openpty(&typing, &terminal, nullptr, nullptr, &size) != 0)
             return false;

@@ -189,13 +189,35 @@ const std::vector<Session> lineEditor = {
             SOURCE_DIR "/tests/editrc-vi"}};
 #ifdef DIAGONALA_LIBEDIT
 INSTANTIATE_TEST_SUITE_P(LineEditor, Console, testing::ValuesIn(lineEditor), caseName);
-#else
+#endif
+
+// A terminal in its own line mode, as a build without a line editor reads it:
+// such a build of the program, made beside the tests and linked dynamically.
+class LineModeConsole : public Console
+{
+  protected:
+    void SetUp() override { launch = {DIAGONALA_LINE_MODE}; }
+};
+
+class LineModeDialogue : public Dialogue
+{
+  protected:
+    void SetUp() override { launch = {DIAGONALA_LINE_MODE}; }
+};
+
+TEST_P(LineModeConsole, ShowsTheSessionAndEndsWithItsStatus)
+{
+    play(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, LineModeConsole, testing::ValuesIn(everywhere), caseName);
+
 constexpr Way lookedAtOnceWaiting = Way::lookedAtOnceWaiting;
 
-// The terminal's own line mode: text sent with Ctrl-D instead of Enter leaves
-// the cursor mid-line, and the next prompt and the message each start a line.
+// Text sent with Ctrl-D instead of Enter leaves the cursor mid-line, and the
+// next prompt and the message each start a line.
 INSTANTIATE_TEST_SUITE_P(
-    LineMode, Console,
+    LineMode, LineModeConsole,
     testing::Values(Session{"TextThenEndOfInput",
                             {{"", order},
                              {"2\n", "2\na[1][1]="},
@@ -239,7 +261,7 @@ static std::string withoutPrompts(const std::string &screen)
     return std::regex_replace(screen, prompt, "$1");
 }
 
-TEST_F(Dialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
+TEST_F(LineModeDialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
 {
     startInTerminal();
     ASSERT_TRUE(showsExactly(order)) << screen;
@@ -248,7 +270,25 @@ TEST_F(Dialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
     EXPECT_TRUE(showsExactly(pasted, withoutPrompts)) << screen;
     EXPECT_EQ(exitStatus(), 0);
 }
-#endif
+
+// macOS's poll() does not support terminals and answers POLLNVAL at once:
+// that is no input waiting, and every prompt still shows.
+TEST_F(LineModeDialogue, PollRefusingTerminalsHidesNoPrompt)
+{
+    environment = {{"LD_PRELOAD", DIAGONALA_POLL_AS_MACOS},
+                   {"ASAN_OPTIONS", "verify_asan_link_order=0"}};
+    startInTerminal();
+    std::string expected = order;
+    ASSERT_TRUE(screenShows(expected)) << drawn.text();
+    for (auto [typed, shown] : {std::pair<const char *, std::string>{"2\n", "2\na[1][1]="},
+                                {"1 0\n", "1 0\na[2][1]="},
+                                {"1\n", "1\na[2][2]="},
+                                {"0\n", "0\n" + someOne + someZeroLine}}) {
+        ASSERT_TRUE(type(typed));
+        ASSERT_TRUE(screenShows(expected += shown)) << drawn.text();
+    }
+    EXPECT_EQ(exitStatus(), 0);
+}
 
 // Keys typed while the prompt is being written show once: the terminal stops
 // echoing before the prompt shows, not only when the editor reads the first

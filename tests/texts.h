@@ -26,6 +26,12 @@ inline std::string tooLarge(const std::string &given)
     return "diagonala: ordinul: prea mare (cel mult " + largest + "): " + given + "\n";
 }
 
+// The line that names an argument the program does not know, as shown.
+inline std::string unknown(const std::string &shown)
+{
+    return "diagonala: argument necunoscut: " + shown + " (vezi diagonala --help)\n";
+}
+
 // The --help text; the editing keys are named only where they work.
 inline std::string help(bool editingKeys)
 {
