@@ -51,7 +51,7 @@ if(GTest_FOUND AND VTERM_FOUND)
                                                      SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      DIAGONALA_LINE_MODE="$<TARGET_FILE:diagonala-line-mode>"
                                                      DIAGONALA_POLL_AS_MACOS="$<TARGET_FILE:poll-as-macos>"
-                                                     $<$<BOOL:${editLibraries}>:DIAGONALA_LIBEDIT>)
+                                                     $<$<TARGET_EXISTS:LineEditor::libedit>:DIAGONALA_LIBEDIT>)
   target_link_libraries(diagonala_tests PRIVATE GTest::gtest_main PkgConfig::VTERM
                                                 $<$<NOT:$<PLATFORM_ID:Darwin>>:util>)
   add_dependencies(diagonala_tests diagonala diagonala-line-mode poll-as-macos)

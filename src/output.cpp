@@ -109,8 +109,8 @@ void afterEcho(bool atLineStart)
         promptBeforeCursor = "";
 }
 
-// Standard error is not held: a message goes out at once, after all that
-// standard output holds, so that the two read in order on one screen. A
+// Standard error is not buffered: a message goes out at once, after all that
+// standard output has buffered, so that the two read in order on one screen. A
 // message that cannot be written has nowhere else to go.
 void message(std::string_view line)
 {

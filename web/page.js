@@ -1,4 +1,4 @@
-// The page's story: the program started, as WebAssembly or else as
+// The page's main script: the program started, as WebAssembly or else as
 // JavaScript; a run's start and end; starting again; sharing a run; the
 // page's address; installing it. What the program writes is drawn by
 // transcript.js, and the lines it reads are handed to it by lines.js; every
@@ -345,7 +345,7 @@
     }).observe(document.querySelector('main'));
   }
   window.addEventListener('beforeprint', showAddress);
-  // A phone's keyboard opening, or the phone turned, changes the room.
+  // A phone's keyboard opening, or the phone turned, changes the space left.
   for (const viewport of [window, window.visualViewport].filter(Boolean))
     viewport.addEventListener('resize', () => {
       if (run && run.waiting) transcript.fitLine();
