@@ -22,67 +22,6 @@ const struct {
 } options[] = {
     {"--explain", &Options::explain}, {"--help", &Options::help}, {"--version", &Options::version}};
 
-} // namespace
-
-int answerHelp()
-{
-    output::write("Utilizare: diagonala [");
-    for (const auto &option : options) {
-        if (&option != options)
-            output::write(" | ");
-        output::write(option.name);
-    }
-    output::write(R"(]
-
-Cere ordinul n al unei matrice patratice (cel mult {}) si cele n*n
-elemente, rand cu rand, apoi raspunde in doua randuri:
-  - daca elementele de pe diagonala secundara (DP) sunt toate 1,
-    niciunul 1 sau doar unele;
-  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.
-
-Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP
-intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele
-(1 pe DP, 0 in rest), rosu ce nu.
-
-Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),
-despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin
-peste {} sau o intrare care se termina prea devreme sunt semnalate pe un
-rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,
-intrebarea se pune din nou.
-
-)",
-                  largestOrder);
-    if (terminalEditsLines)
-        output::write(R"(La terminal, sagetile stanga si dreapta, Home si End editeaza randul;
-sagetile sus si jos aduc inapoi randurile scrise mai devreme.
-)");
-    output::write(R"(Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;
-Ctrl-C opreste programul.
-Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),
-programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.
-
-Codul de iesire:
-  0  ambele verdicte au fost scrise, ori textul --help sau --version
-  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat
-     prea devreme, ori iesirea standard nu a putut fi scrisa
-)");
-    return finish();
-}
-
-int answerVersion()
-{
-    output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
-    return finish();
-}
-
-void startReading()
-{
-    standardInput.start(startMedium());
-}
-
-namespace
-{
-
 // A word of the input as a message shows it: at most shownMost characters,
 // then "...", and plain ASCII whatever bytes it holds.
 constexpr std::size_t shownMost = 32;
@@ -104,10 +43,9 @@ using Why = Text<sizeof "prea mic (cel putin -2147483648)" - 1>;
 // was asked for, why, and the word as given.
 constexpr std::size_t prefix = sizeof "diagonala: " - 1;
 using Line = Text<prefix + Label::capacity + 2 + Why::capacity + 2 + Shown::capacity + 1>;
-static_assert(sizeof "diagonala: argument necunoscut: " - 1 + Shown::capacity +
-                      sizeof " (vezi diagonala --help)\n" - 1 <=
-                  Line::capacity,
-              "the unknown argument's line fits");
+static_assert(sizeof "diagonala: argument necunoscut:  (vezi diagonala --help)\n" - 1 +
+                  Shown::capacity <=
+              Line::capacity);
 
 // One line on standard error, which starts a line of its own at a terminal.
 void report(std::string_view text)
@@ -172,6 +110,16 @@ Word readWord(char c)
     return word;
 }
 
+void writeVerdict(std::string_view text, bool lineBreak)
+{
+    if (standardInput.interactive())
+        output::freshLineAtTerminal(); // the last answer may have been ended by Ctrl-D, not Enter
+    output::write(text);
+    if (lineBreak)
+        output::write("\n");
+    output::flush();
+}
+
 } // namespace
 
 Options readCommandLine(int argc, char *argv[])
@@ -191,6 +139,57 @@ Options readCommandLine(int argc, char *argv[])
         report(Line("argument necunoscut: ") + shown + " (vezi diagonala --help)");
     }
     return asked;
+}
+
+int answerHelp()
+{
+    output::write("Utilizare: diagonala [");
+    for (const auto &option : options) {
+        if (&option != options)
+            output::write(" | ");
+        output::write(option.name);
+    }
+    output::write(R"(]
+
+Cere ordinul n al unei matrice patratice (cel mult {}) si cele n*n
+elemente, rand cu rand, apoi raspunde in doua randuri:
+  - daca elementele de pe diagonala secundara (DP) sunt toate 1,
+    niciunul 1 sau doar unele;
+  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.
+
+Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP
+intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele
+(1 pe DP, 0 in rest), rosu ce nu.
+
+Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),
+despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin
+peste {} sau o intrare care se termina prea devreme sunt semnalate pe un
+rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,
+intrebarea se pune din nou.
+
+)",
+                  largestOrder);
+    if (terminalEditsLines)
+        output::write(R"(La terminal, sagetile stanga si dreapta, Home si End editeaza randul;
+sagetile sus si jos aduc inapoi randurile scrise mai devreme.
+)");
+    output::write(R"(Ctrl-D pe un rand gol (pe Windows Ctrl-Z, apoi Enter) incheie intrarea;
+Ctrl-C opreste programul.
+Pe Windows, intr-o fereastra deschisa doar pentru program (dublu clic),
+programul asteapta Enter la sfarsit, ca fereastra sa nu se inchida.
+
+Codul de iesire:
+  0  ambele verdicte au fost scrise, ori textul --help sau --version
+  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat
+     prea devreme, ori iesirea standard nu a putut fi scrisa
+)");
+    return finish();
+}
+
+int answerVersion()
+{
+    output::write("diagonala " DIAGONALA_VERSION "\n"); // the project's, set by the build
+    return finish();
 }
 
 int askOrExit(std::string_view prompt, std::string_view entry, int highest)
@@ -223,21 +222,6 @@ int askOrExit(std::string_view prompt, std::string_view entry, int highest)
             exitWith(1);
     }
 }
-
-namespace
-{
-
-void writeVerdict(std::string_view text, bool lineBreak)
-{
-    if (standardInput.interactive())
-        output::freshLineAtTerminal(); // the last answer may have been ended by Ctrl-D, not Enter
-    output::write(text);
-    if (lineBreak)
-        output::write("\n");
-    output::flush();
-}
-
-} // namespace
 
 void verdict(std::string_view text)
 {

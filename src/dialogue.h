@@ -21,10 +21,6 @@ Options readCommandLine(int argc, char *argv[]);
 int answerHelp();
 int answerVersion();
 
-// Starts reading standard input for the run: where a person types, the
-// medium starts here (a line editor reads ~/.editrc).
-void startReading();
-
 // Asks with `prompt` and returns the answer, a whole decimal int no larger
 // than `highest`. `entry` names what is asked for in messages. A person who
 // typed a refused answer is told why and asked again; anywhere else, and at

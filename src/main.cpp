@@ -16,6 +16,7 @@
 #include "dialogue.h"
 #include "drawing.h"
 #include "matrix.h"
+#include "reader.h"
 #include "text.h"
 
 #include <climits>
@@ -25,11 +26,9 @@ int main(int argc, char *argv[])
     int a[largestOrder][largestOrder], n, i, j, k, h;
 
     const Options options = readCommandLine(argc, argv);
-    if (options.help)
-        return answerHelp();
-    if (options.version)
-        return answerVersion();
-    startReading();
+    if (options.help || options.version)
+        return options.help ? answerHelp() : answerVersion();
+    standardInput.start(startMedium()); // a line editor starts here, reading ~/.editrc
     k = 0;
     h = 0;
 
