@@ -43,7 +43,8 @@ if(GTest_FOUND AND VTERM_FOUND)
   target_link_libraries(poll-as-macos PRIVATE ${CMAKE_DL_LIBS})
 
   add_executable(diagonala_tests tests/run.cpp tests/piped_test.cpp tests/terminal_test.cpp tests/windows_console_test.cpp
-                                 tests/explain_test.cpp tests/terminal_faults_test.cpp)
+                                 tests/explain_test.cpp tests/terminal_faults_test.cpp
+                                 tests/examples_test.cpp)
   target_compile_features(diagonala_tests PRIVATE cxx_std_17)
   target_include_directories(diagonala_tests PRIVATE src) # the largest order
   diagonala_warnings(diagonala_tests)

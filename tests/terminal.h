@@ -84,6 +84,14 @@ class Screen
 
     void reset() { vterm_screen_reset(cells, 1); }
 
+    // Where the cursor stands: its row and column, counted from 0.
+    VTermPos cursor() const
+    {
+        VTermPos at;
+        vterm_state_get_cursorpos(vterm_obtain_state(terminal), &at);
+        return at;
+    }
+
     std::string text() const
     {
         std::string all;
@@ -426,7 +434,7 @@ class Dialogue : public testing::Test
     std::vector<std::string> arguments;
     std::vector<std::pair<std::string, const char *>> environment; // a null value unsets
 
-  private:
+  protected:
     // A pseudo-terminal of `rows` by `columns`: the test types to and reads
     // from `typing`, and the program gets `terminal`.
     // A new run ends the one before, which a failed assertion may have left.
