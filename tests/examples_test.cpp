@@ -144,6 +144,12 @@ class Documents : public Dialogue, public testing::WithParamInterface<const char
             if (row + 1 == shown.size() && shown[row] == prompt)
                 return; // the example ends at a prompt that waits
             ASSERT_TRUE(type(shown[row].substr(prompt.size()) + "\n"));
+            // Once the line shows ended, the terminal has taken it (a write
+            // to a terminal reaches it a moment later).
+            std::string bytes;
+            const auto deadline = Clock::now() + patience;
+            while (static_cast<size_t>(drawn.cursor().row) == row && readMore(deadline, bytes))
+                drawn.draw(bytes.data(), bytes.size());
         }
         drawAllWritten();
         compare(example, split(drawn.text()));
