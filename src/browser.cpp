@@ -83,7 +83,7 @@ void dropTypedAheadInput()
     pageDropsTypedAhead();
 }
 
-[[noreturn]] void endConsoleRun(int status)
+void endConsoleRun(int status) // never returns: the run waits for good
 {
     pageEnds(status);
     pageDropsTheRun();

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace
@@ -126,16 +127,15 @@ Options readCommandLine(int argc, char *argv[])
 {
     Options asked;
     for (int arg = 1; arg < argc; arg++) {
-        const std::string_view given = argv[arg];
         bool known = false;
         for (const auto &option : options)
-            if (given == option.name)
+            if (std::strcmp(argv[arg], option.name) == 0)
                 known = asked.*option.asked = true;
         if (known)
             continue;
         Shown shown;
-        for (std::size_t at = 0; at < given.size() && at <= shownMost; at++)
-            show(shown, at, given[at]);
+        for (std::size_t at = 0; argv[arg][at] != '\0' && at <= shownMost; at++)
+            show(shown, at, argv[arg][at]);
         report(Line("argument necunoscut: ") + shown + " (vezi diagonala --help)");
     }
     return asked;
