@@ -46,7 +46,7 @@ export async function launch(name, { webAssembly = true } = {}) {
   if (name === 'chromium')
     return new Puppeteer(name, await puppeteer.launch({
       executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true,
-      // No sandbox as root; nothing reaches out, as this machine's network is closed.
+      // No sandbox as root; nothing reaches out: the tests need no network, and a closed one slows a browser that tries.
       args: [...chromiumFlags, ...(webAssembly ? [] : ['--js-flags=--jitless'])],
     }));
   if (name === 'firefox')
