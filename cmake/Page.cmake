@@ -110,7 +110,16 @@ if(NOT DIAGONALA_SINGLE_FILE)
 endif()
 list(JOIN served "', '" BESIDE)
 set(BESIDE "'${BESIDE}'")
-configure_file(web/sw.js sw.js @ONLY)
+set(BUILD "@BUILD@") # named once the page is made
+configure_file(web/sw.js sw.js.in @ONLY)
+string(REPLACE ";" "\\;" pageList "${page}")
+add_custom_command(
+  OUTPUT ${PROJECT_BINARY_DIR}/sw.js
+  COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/sw.js.in -DOUT=${PROJECT_BINARY_DIR}/sw.js
+          "-DFILES=${pageList}" -P ${PROJECT_SOURCE_DIR}/cmake/ServiceWorker.cmake
+  DEPENDS ${page} ${PROJECT_BINARY_DIR}/sw.js.in cmake/ServiceWorker.cmake
+  COMMENT "Making the service worker, its copy named by the page's build")
+add_custom_target(worker ALL DEPENDS ${PROJECT_BINARY_DIR}/sw.js)
 list(APPEND served sw.js)
 list(TRANSFORM served PREPEND ${PROJECT_BINARY_DIR}/)
 install(FILES ${page} ${served} ${PROJECT_BINARY_DIR}/_headers DESTINATION .)

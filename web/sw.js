@@ -17,6 +17,11 @@
 // - Installing needs only what the page cannot run without; every other
 //   file is kept as it comes, so a host that refuses the manifest or an
 //   icon costs only their own use.
+// - Only the page's own files, at their own addresses, are kept: a host that
+//   sends the page elsewhere (a school's login page) is followed as if no
+//   worker stood between, and what it gives is never kept.
+// - The copy's name changes with every build, and older copies go once the
+//   new worker takes over.
 // The page is one file with its program inside, so whatever mix of old and
 // new copies a half-finished update leaves, the page that runs is one
 // version. The program as JavaScript, for browsers without WebAssembly, is
@@ -24,7 +29,7 @@
 // fetches it), and from then on asked of the host afresh like every file.
 'use strict';
 
-const kept = 'diagonala';
+const kept = 'diagonala-@BUILD@';
 // What the page cannot run without: the page, and its WebAssembly when it
 // stands apart from it.
 const needed = [@NEEDED@];
@@ -49,12 +54,16 @@ function fileOf(request) {
   return files.has(bare) && !url.search ? { asked: bare, kept: bare } : null;
 }
 
-// Many hosts send index.html on to ./ (clean addresses). A browser refuses
-// an answer that came through a redirect for a page it navigates to, so
-// what the host gave at the end is kept and answered as the file asked for.
-async function fromHost(file) {
-  const response = await fetch(file, { cache: 'no-cache' });
+// What the host gives for a file, or null when it sends it elsewhere. Many
+// hosts send index.html on to ./ (clean addresses): that is still the page,
+// and since a browser refuses an answer that came through a redirect for a
+// page it navigates to, it is answered, and kept, as the file asked for.
+async function fromHost({ asked, kept: file }) {
+  const response = await fetch(asked, { cache: 'no-cache' });
   if (!response.redirected) return response;
+  const at = new URL(response.url);
+  const bare = at.origin + at.pathname;
+  if (bare !== asked && !(file === page && (bare === own('./') || bare === page))) return null;
   // The body comes decoded: what said how it travelled no longer holds.
   const headers = new Headers(response.headers);
   headers.delete('Content-Encoding');
@@ -65,8 +74,8 @@ async function fromHost(file) {
 
 // Asks the host for `file` and keeps a good answer; false when there was none.
 async function keep(cache, file) {
-  const response = await fromHost(file);
-  if (!response.ok) return false;
+  const response = await fromHost({ asked: file, kept: file });
+  if (!response?.ok) return false;
   await cache.put(file, response);
   return true;
 }
@@ -74,15 +83,20 @@ async function keep(cache, file) {
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
     const cache = await caches.open(kept);
-    for (const file of beside) keep(cache, own(file)).catch(() => {});
+    const besides = Promise.allSettled(beside.map((file) => keep(cache, own(file))));
     await Promise.all(needed.map(async (file) => {
       if (!await keep(cache, own(file))) throw new Error(`${file}: no good answer`);
     }));
+    await besides;
     await self.skipWaiting();
   })());
 });
 
-self.addEventListener('activate', (event) => event.waitUntil(self.clients.claim()));
+self.addEventListener('activate', (event) => event.waitUntil((async () => {
+  for (const name of await caches.keys())
+    if (name !== kept && name.startsWith('diagonala')) await caches.delete(name);
+  await self.clients.claim();
+})()));
 
 // The page runs the program as JavaScript here: from now on it is kept too.
 self.addEventListener('message', (event) => {
@@ -93,9 +107,11 @@ self.addEventListener('message', (event) => {
 async function answer(event, { asked, kept: file }) {
   const cache = await caches.open(kept);
   // Kept once the host has answered, for as long as the event lasts; a copy
-  // that cannot be written is no answer's business.
+  // that cannot be written is no answer's business. Sent elsewhere, the
+  // request goes to the host as if no worker stood between.
   let keeping;
-  const host = fromHost(asked).then((response) => {
+  const host = fromHost({ asked, kept: file }).then((response) => {
+    if (!response) return fetch(event.request);
     if (response.ok) keeping = cache.put(file, response.clone()).catch(() => {});
     return response;
   });

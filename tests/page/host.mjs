@@ -21,10 +21,12 @@ import path from 'node:path';
 // its own text (a service worker made to fail where a full phone would).
 // `files` maps names to pages of the host's own, served beside the page (a
 // school's site around it). `slow` maps names to the milliseconds the host
-// waits before it answers them, as a slow link does. `broken` may change as
-// it serves: a file lost once, then given.
+// waits before it answers them, as a slow link does. `redirects` maps names
+// to where the host sends them instead (a school's login page). `broken` and
+// `redirects` may change as it serves: a file lost once, then given.
 export async function serve(root, { broken = [], port = 0, cleanAddresses = false, slipIn = '',
-                             headers = {}, first = null, prepend = {}, files = {}, slow = {} } = {}) {
+                             headers = {}, first = null, prepend = {}, files = {}, slow = {},
+                             redirects = {} } = {}) {
   const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript',
                   '.wasm': 'application/wasm', '.png': 'image/png',
                   '.webmanifest': 'application/manifest+json', '.php': 'text/html; charset=utf-8' };
@@ -38,6 +40,7 @@ export async function serve(root, { broken = [], port = 0, cleanAddresses = fals
     if (cleanAddresses && url.pathname.endsWith('/index.html'))
       return response.writeHead(308, { Location: url.pathname.slice(0, -'index.html'.length) + url.search }).end();
     const name = decodeURIComponent(url.pathname).slice(1) || 'index.html';
+    if (name in redirects) return response.writeHead(302, { Location: redirects[name] }).end();
     if (slow[name]) await new Promise((resolve) => setTimeout(resolve, slow[name]));
     try {
       if (broken.includes(name)) throw new Error('broken');

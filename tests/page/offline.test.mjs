@@ -11,10 +11,14 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
-// The names of the files the service worker keeps, as the page sees them.
+// The names of the files the service worker keeps, as the page sees them,
+// whatever its copies are called.
 const keptFiles = (tab) => tab.evaluate(async () => {
-  const cache = await caches.open('diagonala');
-  return (await cache.keys()).map((request) => new URL(request.url).pathname.split('/').pop()).sort();
+  const files = [];
+  for (const name of await caches.keys())
+    for (const request of await (await caches.open(name)).keys())
+      files.push(new URL(request.url).pathname.split('/').pop());
+  return files.sort();
 });
 
 const waitForTheWorker = (tab) => until(() => tab.evaluate(async () => {
@@ -204,6 +208,69 @@ self.addEventListener('message', (event) => { if (event.data === 'full') self.fu
     } finally {
       await tab.close();
       await host?.close();
+    }
+  });
+
+  // A school's host that sends the page to its login: online the person
+  // meets the login, as with no worker; offline the program opens, never
+  // the login page in its place.
+  test("a host that sends the page to its login is followed, and the login never kept", bounded, async () => {
+    const redirects = {};
+    const files = { 'sso/login.php': '<!doctype html><title>Autentificare</title><p>autentificare</p>' };
+    let host = await serve(folder, { files, redirects });
+    const { address } = host;
+    const tab = await setup.browser.open();
+    const says = () => tab.evaluate(() => document.body.textContent.trim());
+    try {
+      await tab.goto(address + 'index.html');
+      await until(() => transcript(tab), order, 'opening');
+      await waitForTheWorker(tab);
+      await until(() => keptFiles(tab).then((files) => files.includes('index.html')), true, 'the page kept');
+      redirects['index.html'] = '/sso/login.php';
+      for (const page of ['index.html', '']) {
+        await tab.goto(address + page);
+        await until(says, 'autentificare', `the login, at ${page || './'}`);
+      }
+      await host.close();
+      host = null;
+      for (const page of ['index.html', '']) {
+        await tab.goto(address + page);
+        await until(() => transcript(tab), order, `the program offline, at ${page || './'}`);
+      }
+    } finally {
+      await tab.close();
+      await host?.close();
+    }
+  });
+
+  // A new build's worker keeps its copy under a name of its own, and the
+  // older copy goes once it takes over.
+  test('a new build replaces the kept copy', bounded, async () => {
+    const copy = await mkdtemp(path.join(tmpdir(), 'diagonala-page-'));
+    await cp(folder, copy, { recursive: true });
+    const host = await serve(copy);
+    const tab = await setup.browser.open();
+    const copies = () => tab.evaluate(() => caches.keys());
+    try {
+      await tab.goto(host.address);
+      await until(() => transcript(tab), order, 'opening');
+      await waitForTheWorker(tab);
+      const [first, ...more] = await copies();
+      assert.deepEqual(more, [], 'one copy');
+      // The next build: a changed page, and a worker that names its copy anew.
+      for (const [file, from, to] of [['index.html', '<h1>diagonala</h1>', '<h1>diagonala 2</h1>'],
+                                      ['sw.js', first, first + '-next']]) {
+        const where = path.join(copy, file);
+        await writeFile(where, (await readFile(where, 'utf8')).replace(from, to));
+      }
+      await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
+      await until(copies, [first + '-next'], 'the new copy alone');
+      await tab.goto(host.address);
+      await until(() => tab.evaluate(() => document.querySelector('h1').textContent), 'diagonala 2', 'the new page');
+    } finally {
+      await tab.close();
+      await host.close();
+      await rm(copy, { recursive: true, force: true });
     }
   });
 
