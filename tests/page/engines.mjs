@@ -93,6 +93,9 @@ function watchRefusals() {
 //   pdf()                     the page printed on A4, as a PDF's bytes, where
 //                             the engine prints (else Unsupported)
 //   viewport(width, height)   the size of the page's viewport, in CSS pixels
+//   touchScreen(width, height) a phone's: that viewport, with a touch screen
+//                             for its pointer (pointer: coarse), where the
+//                             engine can make one (else Unsupported)
 //   scheme(name)              the colour scheme the page is asked for: light, dark
 //   requests()                the URLs the page asked for
 //   errors                    its uncaught errors
@@ -149,6 +152,11 @@ class Puppeteer {
         return page.pdf({ format: 'A4', preferCSSPageSize: true });
       },
       viewport: (width, height) => page.setViewport({ width, height }),
+      touchScreen: async (width, height) => {
+        await page.setViewport({ width, height, hasTouch: true, isMobile: true }).catch(() => {});
+        if (!await page.evaluate(() => matchMedia('(pointer: coarse)').matches))
+          throw new Unsupported(`${this.name} here makes no touch screen`);
+      },
       scheme: async (name) => {
         if (await page.evaluate((name) => matchMedia(`(prefers-color-scheme: ${name})`).matches, name)) return;
         try {
@@ -336,6 +344,7 @@ class WebKit {
         };
       },
       pdf: () => { throw new Unsupported('WebKit here prints no PDF for the tests'); },
+      touchScreen: () => { throw new Unsupported('WebKit here makes no touch screen'); },
       viewport: async (width, height) => {
         // The window's size less what stands around the page.
         await call('POST', '/window/rect', { width, height });

@@ -63,6 +63,22 @@ inEverySetup((setup) => {
       await until(() => transcript(tab), order + '1\na[1][1]=', 'Enter once composed');
     }));
 
+  // On a touch screen the input's text is at least 16 px, or iOS zooms into
+  // the page at every prompt; on the narrowest phone too.
+  for (const width of [320, 414])
+    test(`a touch screen ${width} px wide: the input's text at least 16 px`, bounded, (t) =>
+      withPage(pageAddress('served', setup.server.address), async (tab) => {
+        try {
+          await tab.touchScreen(width, 640);
+        } catch (error) {
+          if (error instanceof Unsupported) return t.skip(error.message);
+          throw error;
+        }
+        await until(() => transcript(tab), order, 'opening');
+        const size = await tab.evaluate(() => parseFloat(getComputedStyle(document.getElementById('line')).fontSize));
+        assert.ok(size >= 16, `the input's text is ${size} px`);
+      }));
+
   // A phone's width: every line wraps inside the terminal but the rows of
   // the drawing, which stay whole; the widest drawing scrolls sideways,
   // while the other lines still wrap at the visible width. Copied, the
