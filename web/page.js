@@ -12,6 +12,7 @@
   const end = document.getElementById('end');
   const status = document.getElementById('status');
   const again = document.getElementById('again');
+  const restart = document.getElementById('restart');
   const share = document.getElementById('share');
   const shared = document.getElementById('shared');
   const linkField = document.getElementById('link');
@@ -134,6 +135,7 @@
     cannotRun.hidden = true;
     if (!thisRun.over) {
       line.hidden = false;
+      restart.hidden = false;
       guest.focus(line);
     }
   }
@@ -143,6 +145,7 @@
     transcript.showOutput(thisRun);
     thisRun.over = true;
     line.hidden = true;
+    restart.hidden = true;
     status.textContent = `Programul s-a încheiat cu codul de ieșire ${code}.`;
     shared.textContent = '';
     linkField.hidden = true;
@@ -163,6 +166,7 @@
     transcript.clear();
     end.hidden = true;
     line.hidden = true;
+    restart.hidden = true;
     const write = transcript.written(thisRun);
     makeProgram({
       arguments: programArguments(),
@@ -274,12 +278,15 @@
     option.control.addEventListener('change', optionChanged);
   }
   // A phone opens its keyboard only for a focus given within the tap itself:
-  // the input takes it at once, before the program has started.
-  again.addEventListener('click', () => {
-    startEmpty();
-    line.hidden = false;
-    line.focus();
-  });
+  // the input takes it at once, before the program has started. A run under
+  // way may be left too (a phone's keyboard has no Ctrl-D), and what was
+  // kept of it goes.
+  for (const button of [again, restart])
+    button.addEventListener('click', () => {
+      startEmpty();
+      line.hidden = false;
+      line.focus();
+    });
   share.addEventListener('click', shareRun);
   // A tap or click anywhere on the terminal gives the input, unless it
   // selected text there to copy.

@@ -97,6 +97,23 @@ inEverySetup((setup) => {
         await until(() => transcript(tab), order, 'the page without the link');
       }));
 
+  // A student who typed 10 by mistake need not give 100 numbers: a run
+  // under way is left with a tap, from a link's run too, and what was kept
+  // of it goes, so that a reload starts empty.
+  test('a run under way is left with "Pornește din nou", and forgotten', bounded, () =>
+    withPage(pageAddress('served', setup.server.address, '?in=10%0A1 0'), async (tab) => {
+      await until(() => transcript(tab), order + '10\na[1][1]=1 0\na[1][3]=', 'a linked run under way');
+      await tab.click('#restart');
+      await until(() => transcript(tab), order, 'started again');
+      assert.equal(await tab.evaluate(() => [document.activeElement.id, location.search].join()), 'line,');
+      await tab.reload();
+      await until(() => transcript(tab), order, 'a reload after starting again');
+      await take(tab, { type: '1\n1\n' });
+      await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+      assert.equal(await tab.evaluate(() => document.getElementById('restart').hidden), true,
+                   'one way to start again at the end');
+    }));
+
   if (!webAssembly) return;
 
   // A run shared: the share sheet (Web Share, stubbed) gets the title, the
