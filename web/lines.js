@@ -58,12 +58,14 @@ const lines = (() => {
     }
   }
 
-  // The answers that an address carries, one a line (?in=LINES). A plus
-  // sign in an answer is a sign, as typed, not a blank.
+  // The answers that an address carries, one a line (?in=LINES), and the
+  // end of input where the run was ended with Ctrl-D (&eof). A plus sign in
+  // an answer is a sign, as typed, not a blank.
   function linkedIn(search) {
-    const linked = (new URLSearchParams(search.replace(/\+/g, '%2B')).get('in') ?? '').split(/\r\n|\r|\n/);
+    const words = new URLSearchParams(search.replace(/\+/g, '%2B'));
+    const linked = (words.get('in') ?? '').split(/\r\n|\r|\n/);
     if (linked[linked.length - 1] === '') linked.pop(); // a last line break ends the last line
-    return linked;
+    return words.has('eof') ? [...linked, null] : linked;
   }
 
   // A new run, at the page's address: the answers of a run kept there,

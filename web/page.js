@@ -215,7 +215,8 @@
   function linkTo(thisRun) {
     const url = new URL(location.href);
     url.hash = '';
-    url.search = '?' + [...addressWords(), 'in=' + encodeURIComponent(thisRun.read.join('\n'))].join('&');
+    url.search = '?' + [...addressWords(), 'in=' + encodeURIComponent(thisRun.read.join('\n')),
+                        ...(thisRun.ended ? ['eof'] : [])].join('&');
     return url.href;
   }
 
@@ -250,8 +251,7 @@
     if (navigator.share) {
       try {
         await navigator.share(served ? { title: document.title, text, url: link } : { title: document.title, text });
-        if (thisRun === run) shared.textContent = 'Rularea a fost distribuită.';
-        return;
+        said = `Rularea a fost distribuită. ${what} este și mai jos.`;
       } catch (error) {
         if (error.name === 'AbortError') said = `Nu s-a distribuit nimic. ${what} este mai jos, de copiat.`;
       }

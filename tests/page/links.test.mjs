@@ -174,7 +174,8 @@ inEverySetup((setup) => {
 
   // Whatever sharing does, the link (from disk, the run's text) is left in
   // hand, in a read-only field, selected, and the words say what happened:
-  // a share sheet closed without sharing, a refused clipboard, a copy made.
+  // a run shared, a share sheet closed without sharing, a refused clipboard,
+  // a copy made.
   for (const where of ['served', 'from disk'])
     test(`sharing always leaves the link in hand, ${where}`, { ...bounded, skip: where === 'from disk' && servedOnly }, () =>
       withPage(pageAddress(where, setup.server.address), async (tab) => {
@@ -184,6 +185,9 @@ inEverySetup((setup) => {
         await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
         const what = served ? 'Linkul rulării' : 'Textul rulării';
         const outcomes = [
+          ['a run shared', `Rularea a fost distribuită. ${what} este și mai jos.`, () => {
+            Object.defineProperty(navigator, 'share', { value: async () => {}, configurable: true });
+          }],
           ['a share sheet closed', `Nu s-a distribuit nimic. ${what} este mai jos, de copiat.`, () => {
             Object.defineProperty(navigator, 'share', {
               value: async () => { throw new DOMException('closed', 'AbortError'); }, configurable: true });
@@ -213,6 +217,32 @@ inEverySetup((setup) => {
           else assert.equal(field.value, order + '1\na[1][1]=1\n' + allOne + noneZero + ended(0));
         }
       }));
+
+  // A run ended with Ctrl-D gives a link that carries that end, and opens
+  // to the same end, not to a prompt that waits.
+  test('a run ended with Ctrl-D, linked, opens to the same end', bounded, async () => {
+    let link;
+    await withPage(pageAddress('served', setup.server.address), async (tab) => {
+      await until(() => transcript(tab), order, 'opening');
+      await take(tab, { type: '2\n1 1\n' });
+      await until(() => transcript(tab), order + '2\na[1][1]=1 1\na[2][1]=', 'a run begun');
+      await take(tab, { keys: ['Control+KeyD'] });
+      await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
+      await tab.evaluate(() => {
+        Object.defineProperty(navigator, 'share', { value: undefined, configurable: true });
+        Object.defineProperty(navigator, 'clipboard', { value: { writeText: async () => {} }, configurable: true });
+        document.getElementById('share').click();
+      });
+      await until(() => tab.evaluate(() => document.getElementById('link').value !== ''), true, 'the link');
+      link = await tab.evaluate(() => document.getElementById('link').value);
+    });
+    await withPage(link, async (tab) => {
+      await until(() => tab.evaluate(() => document.getElementById('status').textContent), ended(1),
+                  'the same end');
+      assert.equal(await transcript(tab), order + '2\na[1][1]=1 1\na[2][1]=\n' +
+                   'diagonala: a[2][1]: lipseste, intrarea s-a terminat\n');
+    });
+  });
 
   test('--explain ticked or not is kept in the address, for a link to hand out', bounded, () =>
     withPage(pageAddress('served', setup.server.address), async (tab) => {
