@@ -24,11 +24,10 @@
   const embed = document.getElementById('embed');
   const embedding = document.getElementById('embedding');
   const snippet = document.getElementById('snippet');
+  const snippetRun = document.getElementById('snippet-run');
+  const withRun = document.getElementById('with-run');
   const plainAddress = document.getElementById('plain-address');
 
-  // WordPress gives its embeds a secret in the address (#?secret=…), which
-  // its height messages must carry; read before the page tidies its address.
-  const secret = /^#\?secret=([\w-]+)$/.exec(location.hash)?.[1] ?? null;
   // A theme the address asks for (a lesson's own colours); else the frame's
   // colour scheme and the computer's preference.
   const given = new URLSearchParams(location.search);
@@ -220,15 +219,19 @@
     return url.href;
   }
 
-  // The run's address with its answers, and the page's own for the options
-  // before a run: what a lesson embeds, and what opens apart.
-  const runAddress = () => (run?.read?.length ? linkTo(run) : (() => {
+  // The page's own address for the options and the theme: an empty
+  // exercise, for a lesson.
+  const exerciseAddress = () => {
     const url = new URL(location.href);
     url.hash = '';
     const words = addressWords();
     url.search = words.length ? '?' + words.join('&') : '';
     return url.href;
-  })());
+  };
+
+  // The run's address with its answers, or the exercise's before a run: what
+  // opens apart.
+  const runAddress = () => (run?.read?.length ? linkTo(run) : exerciseAddress());
 
   // Served, the run's address stands below it on paper.
   function showAddress() {
@@ -318,25 +321,29 @@
     });
   }
 
-  // The code that puts this page into a lesson: a frame whose address
-  // carries the options, the theme and, once a run has answers, those; and
-  // the plain address, for a lesson that takes only that. As text, never
-  // as markup.
+  // The code that puts this page into a lesson, a teacher's: a frame whose
+  // address carries the options and the theme, an empty exercise, and the
+  // plain address, for a lesson that takes only that; once a run has
+  // answers, apart and named as such, a frame that carries them too, so
+  // that answers are never handed out by accident. As text, never as
+  // markup. Inside another site's lesson, students do not see it.
+  embed.hidden = guest.elsewhere;
   embed.addEventListener('click', () => {
-    const address = runAddress();
     const height = Math.min(1200, Math.max(480, Math.ceil(document.querySelector('main').scrollHeight) + 16));
     const quoted = (text) => text.replace(/&/g, '&amp;').replace(/"/g, '&quot;');
-    snippet.value = `<iframe src="${quoted(address)}" title="${quoted(document.title)}" width="100%" ` +
+    const frame = (address) => `<iframe src="${quoted(address)}" title="${quoted(document.title)}" width="100%" ` +
       `height="${height}" loading="lazy" allow="clipboard-write; web-share" style="border: 0"></iframe>`;
-    plainAddress.value = address;
+    snippet.value = frame(exerciseAddress());
+    plainAddress.value = exerciseAddress();
+    withRun.hidden = !run?.read?.length;
+    snippetRun.value = withRun.hidden ? '' : frame(linkTo(run));
     embedding.hidden = false;
     snippet.focus({ preventScroll: guest.framed });
     snippet.select();
   });
 
-  // Framed, the page tells its host its height whenever it changes: in a
-  // message of its own ({ type: 'diagonala:height', height }), and in
-  // WordPress's where its address carried a secret.
+  // Framed, the page tells its host its height whenever it changes, in a
+  // message of its own ({ type: 'diagonala:height', height }).
   if (guest.framed && window.ResizeObserver) {
     let told = 0;
     new ResizeObserver(() => {
@@ -345,7 +352,6 @@
       told = height;
       try {
         window.parent.postMessage({ type: 'diagonala:height', height }, '*');
-        if (secret) window.parent.postMessage({ message: 'height', value: height, secret }, '*');
       } catch {
         // a host that takes no messages
       }

@@ -14,6 +14,7 @@ const lessons = [
   { name: 'a frame 2,500 pixels down a long lesson', above: 2500, height: 480 },
   { name: 'two frames, two exercises', frames: 2, height: 480 },
   { name: 'a frame 200 pixels high', above: 300, height: 200, allow: 'clipboard-write; web-share' },
+  { name: "a phone's frame, 360 by 480", width: 360, height: 480 },
   { name: 'a sandbox with scripts only', sandbox: 'allow-scripts', height: 480 },
   { name: 'a sandbox with scripts, its own site and popups', sandbox: 'allow-scripts allow-same-origin allow-popups',
     height: 800, scheme: 'light' },
@@ -24,8 +25,8 @@ const lessons = [
 // is given its address once the one before it has loaded: puppeteer (24.43
 // with chromium 156) loses track of one of two frames from another site
 // that start in one process at once, and then never reaches into it.
-function lesson({ above = 0, frames = 1, height, sandbox, allow, scheme }, address) {
-  const attributes = ['title="diagonala"', 'width="100%"', `height="${height}"`,
+function lesson({ above = 0, frames = 1, width = '100%', height, sandbox, allow, scheme }, address) {
+  const attributes = ['title="diagonala"', `width="${width}"`, `height="${height}"`,
                       ...(sandbox ? [`sandbox="${sandbox}"`] : []), ...(allow ? [`allow="${allow}"`] : []),
                       `style="border: 0${scheme ? `; color-scheme: ${scheme}` : ''}"`];
   const frame = (at) => `<iframe ${at ? 'data-' : ''}src="${address}" ${attributes.join(' ')}></iframe>`;
@@ -75,6 +76,14 @@ inEverySetup((setup) => {
           return;
         }
         for (const frame of framesOf) await until(() => shows(frame), order, 'each frame opening');
+        // In a phone's frame the first prompt shows in the frame's first
+        // screen, before anyone scrolls.
+        if (shape.width)
+          assert.equal(await framesOf[0].evaluate(() => {
+            const range = document.createRange();
+            range.selectNodeContents(document.getElementById('transcript'));
+            return range.getBoundingClientRect().bottom <= innerHeight;
+          }), true, 'the first prompt below the frame\'s first screen');
         // A guest: nothing focused and nothing of the lesson scrolled.
         await new Promise((resolve) => setTimeout(resolve, 300));
         assert.equal(await lessonScroll(), 0, 'the lesson scrolled as the page loaded');
@@ -86,6 +95,8 @@ inEverySetup((setup) => {
             const apart = document.getElementById('open-apart');
             return !apart.hidden && apart.target === '_blank' && apart.rel === 'noopener';
           }), true, '"Deschide separat" at hand');
+          assert.equal(await frame.evaluate(() => getComputedStyle(document.getElementById('embed')).display), 'none',
+                       '"Încorporează", a teacher\'s, in a student\'s lesson');
         }
 
         // The person scrolls to the frame and clicks on its terminal: the
@@ -143,10 +154,10 @@ inEverySetup((setup) => {
 
   if (!setup.webAssembly) return;
 
-  // The embed code, as the page gives it, put into a lesson: the framed page
-  // opens that run, with its options and its theme, and WordPress's height
-  // message carries the secret it was given.
-  test('the embed code opens the same run in a lesson, in its theme', bounded, async () => {
+  // The embed code, as the page gives it to a teacher who tried a run: the
+  // empty exercise first, and apart, named, the run with its answers. Each
+  // put into a lesson opens as it says, with its options and its theme.
+  test('the embed code opens the exercise, or the run, in a lesson, in its theme', bounded, async () => {
     const tab = await setup.browser.open();
     let host = null;
     try {
@@ -154,31 +165,33 @@ inEverySetup((setup) => {
       await until(() => tab.evaluate(() => document.getElementById('transcript').textContent), order, 'opening');
       await take(tab, { type: '1\n' });
       await tab.evaluate(() => document.getElementById('embed').click());
-      const [snippet, plain] = await tab.evaluate(() =>
-        [document.getElementById('snippet').value, document.getElementById('plain-address').value]);
-      const src = /^<iframe src="([^"]+)" title="[^"]+" width="100%" height="\d+" loading="lazy" allow="clipboard-write; web-share" style="border: 0"><\/iframe>$/
-        .exec(snippet)?.[1];
-      assert.ok(src, snippet);
-      const framed = src.replace(/&amp;/g, '&');
-      assert.equal(framed, plain);
-      assert.match(framed, /\?explain&theme=dark&in=1$/);
+      const [exercise, plain, withRun] = await tab.evaluate(() =>
+        ['snippet', 'plain-address', 'snippet-run'].map((id) => document.getElementById(id).value));
+      const srcOf = (snippet) => /^<iframe src="([^"]+)" title="[^"]+" width="100%" height="\d+" loading="lazy" allow="clipboard-write; web-share" style="border: 0"><\/iframe>$/
+        .exec(snippet)?.[1]?.replace(/&amp;/g, '&');
+      assert.equal(srcOf(exercise), plain, exercise);
+      // The second frame is given its address once the first has loaded
+      // (see lesson() above).
       const lessonPage = `<!doctype html><meta charset="utf-8"><title>Lecția</title>
-<script>window.said = []; addEventListener('message', (event) => window.said.push(event.data));</script>
-${snippet.replace(/src="([^"]+)"/, (_, src) => `src="${src}#?secret=w0rdpress"`)}`;
+${exercise}
+${withRun.replace('<iframe src=', '<iframe data-src=')}
+<script>
+const [first, second] = document.querySelectorAll('iframe');
+first.addEventListener('load', () => { second.src = second.dataset.src; }, { once: true });
+</script>`;
       host = await serve(folder, { files: { 'lesson.html': lessonPage } });
       await tab.goto(`http://localhost:${host.port}/lesson.html`);
-      const frame = tab.frame(0);
-      await until(() => frame.evaluate(() => document.getElementById('transcript')?.textContent),
-                  order + '1\na[1][1]=', 'the run in the lesson');
-      assert.equal(await frame.evaluate(() => document.getElementById('explain').checked), true);
-      assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(13, 17, 23)');
-      await until(() => tab.evaluate(() => window.said.some((said) => said?.message === 'height' &&
-                                                                       said.secret === 'w0rdpress' && said.value > 100)),
-                  true, "WordPress's height message");
+      const [empty, frame] = [tab.frame(0), tab.frame(1)];
+      const shows = (frame) => frame.evaluate(() => document.getElementById('transcript')?.textContent).catch(() => null);
+      await until(() => shows(empty), order, 'the exercise in the lesson, empty');
+      await until(() => shows(frame), order + '1\na[1][1]=', 'the run in the lesson');
+      for (const each of [empty, frame]) {
+        assert.equal(await each.evaluate(() => document.getElementById('explain').checked), true);
+        assert.equal(await each.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(13, 17, 23)');
+      }
       await frame.click('#terminal');
       await take(frame, { type: '1\n' });
-      await until(() => frame.evaluate(() => document.getElementById('transcript')?.textContent),
-                  order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'answered in the lesson');
+      await until(() => shows(frame), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'answered in the lesson');
     } finally {
       await tab.close();
       await host?.close();
