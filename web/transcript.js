@@ -126,6 +126,10 @@ const transcript = (() => {
     if (!run.live) return;
     for (const [text, style] of run.output) show(text, style);
     run.output = [];
+    // On paper the drawing's type is as small as its widest row needs: the
+    // print style reads that row's length, in characters.
+    for (const drawing of log.querySelectorAll('.drawing'))
+      drawing.style.setProperty('--widest', Math.max(...drawing.textContent.split('\n').map((row) => row.length)));
   }
 
   // The input line takes the rest of the prompt's line, or the whole next

@@ -92,6 +92,8 @@ function watchRefusals() {
 //                             type(text) and press(key)
 //   pdf()                     the page printed on A4, as a PDF's bytes, where
 //                             the engine prints (else Unsupported)
+//   printed()                 the page laid out as for print (its print
+//                             style), where the engine can (else Unsupported)
 //   viewport(width, height)   the size of the page's viewport, in CSS pixels
 //   touchScreen(width, height) a phone's: that viewport, with a touch screen
 //                             for its pointer (pointer: coarse), where the
@@ -150,6 +152,13 @@ class Puppeteer {
       pdf: async () => {
         if (this.name !== 'chromium') throw new Unsupported(`${this.name} here prints no PDF for the tests`);
         return page.pdf({ format: 'A4', preferCSSPageSize: true });
+      },
+      printed: async () => {
+        try {
+          await page.emulateMediaType('print');
+        } catch (error) {
+          throw new Unsupported(`${this.name} here cannot lay a page out for print: ${error.message}`);
+        }
       },
       viewport: (width, height) => page.setViewport({ width, height }),
       touchScreen: async (width, height) => {
@@ -344,6 +353,7 @@ class WebKit {
         };
       },
       pdf: () => { throw new Unsupported('WebKit here prints no PDF for the tests'); },
+      printed: () => { throw new Unsupported('WebKit here cannot lay a page out for print'); },
       touchScreen: () => { throw new Unsupported('WebKit here makes no touch screen'); },
       viewport: async (width, height) => {
         // The window's size less what stands around the page.

@@ -51,4 +51,35 @@ inEverySetup((setup) => {
       await rm(folder, { recursive: true, force: true });
     }
   });
+
+  // Laid out for print at an A4 page's width (186 mm between the margins,
+  // 703 px), the run fits by itself, the drawing of the widest numbers too,
+  // whatever a browser's shrinking: Firefox and Safari may not shrink a page
+  // wider than the paper.
+  test('a run laid out for print fits A4\'s width by itself', bounded, async (t) => {
+    const answers = [String(largestOrder), ...Array(largestOrder).fill(Array(largestOrder).fill('-2147483648').join(' '))];
+    const tab = await setup.browser.open();
+    try {
+      await tab.goto(`${setup.server.address}index.html?explain&in=${encodeURIComponent(answers.join('\n'))}`);
+      await until(() => tab.evaluate(() => document.getElementById('status').textContent), ended(0), 'the end');
+      try {
+        await tab.viewport(703, 1000);
+        await tab.printed();
+      } catch (error) {
+        if (error instanceof Unsupported) return t.skip(error.message);
+        throw error;
+      }
+      // (A line that wraps lets its last blank hang past the edge, unseen:
+      // the lines' text is measured by the page's width, which it would
+      // widen.)
+      const widths = await tab.evaluate(() => ({
+        paper: document.documentElement.clientWidth, page: document.documentElement.scrollWidth,
+        drawing: Math.ceil(document.querySelector('.drawing').getBoundingClientRect().right),
+      }));
+      for (const what of ['page', 'drawing'])
+        assert.ok(widths[what] <= widths.paper, `${what} ${widths[what]} px on paper ${widths.paper} px wide`);
+    } finally {
+      await tab.close();
+    }
+  });
 });
