@@ -37,16 +37,19 @@ add_custom_target(waiting-names DEPENDS ${PROJECT_BINARY_DIR}/waiting-names.chec
 function(build_for_the_page target kind)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
-                      "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE -sEXPORT_NAME=diagonala
+                      "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE
                       -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0
                       $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+  # Each way makes runs through a function of its own name: loaded after the
+  # other, it must not take its place.
   if(kind STREQUAL "wasm")
+    target_link_options(${target} PRIVATE -sEXPORT_NAME=diagonala)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/instantiate.js)
     target_link_options(${target} PRIVATE --pre-js ${PROJECT_SOURCE_DIR}/web/instantiate.js
                         $<$<BOOL:${DIAGONALA_SINGLE_FILE}>:-sSINGLE_FILE>)
   else()
     # Its memory's first bytes inside the script, not in a file beside it.
-    target_link_options(${target} PRIVATE -sWASM=0 --memory-init-file 0)
+    target_link_options(${target} PRIVATE -sEXPORT_NAME=diagonalaAsJavaScript -sWASM=0 --memory-init-file 0)
   endif()
   if(nodePath)
     set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
@@ -64,6 +67,12 @@ endif()
 
 build_for_the_page(diagonala wasm)
 add_dependencies(diagonala waiting-names)
+add_custom_command(
+  TARGET diagonala POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -DGLUE=$<TARGET_FILE:diagonala> -DSINGLE_FILE=${DIAGONALA_SINGLE_FILE}
+          -P ${PROJECT_SOURCE_DIR}/cmake/GlueNames.cmake
+  COMMENT "Checking that the glue defines what web/instantiate.js uses"
+  VERBATIM)
 # The same program as JavaScript, beside the page, fetched only where
 # WebAssembly does not run.
 add_executable(diagonala-js)

@@ -1,8 +1,11 @@
 // Runs inside the program's glue, before it (emcc --pre-js), so that the
-// names below are the glue's own. The glue would fetch() the WebAssembly
-// that travels inside the page as a data: address, a trip through the
-// browser's network stack for bytes it already holds: they are decoded in
-// place instead. A program apart (diagonala.wasm) is compiled as it streams.
+// names below are the glue's own. It exists because the glue would fetch()
+// the WebAssembly that travels inside the page as a data: address, which the
+// page's policy refuses (its connect-src is 'self'): the bytes are decoded
+// in place instead. A program apart (diagonala.wasm) is compiled as it
+// streams. The names it takes from the glue (tryParseAsDataURI,
+// wasmBinaryFile, readyPromiseReject) are not the glue's promise to keep:
+// the build checks that each is still there (cmake/GlueNames.cmake).
 Module.instantiateWasm = (imports, received) => {
   const done = (result) => received(result.instance, result.module);
   // Only a glue with its WebAssembly inside has the decoder.

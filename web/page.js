@@ -69,25 +69,38 @@
     }
   }
 
-  // While it comes (a slow link), the page says so in the message's place,
-  // which no longer says that the program did not start: it may yet.
+  // The script runs: the message for a page without JavaScript goes, and
+  // until the program writes, the page says that it is coming (a slow link,
+  // a slow phone), not that it did not start: it may yet.
+  function coming() {
+    cannotRun.textContent = 'Se încarcă programul…';
+    cannotRun.className = 'coming';
+    cannotRun.hidden = false;
+  }
+  coming();
+
+  // The program as JavaScript, asked for once; again only after it was lost.
   let asJavaScript = null;
   function programAsJavaScript() {
     asJavaScript ??= new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = scriptAddress('diagonala-js.js');
-      cannotRun.textContent = 'Se încarcă programul…';
-      cannotRun.className = 'coming';
-      cannotRun.hidden = false;
+      coming();
+      const settled = new AbortController();
+      const refuse = () => {
+        settled.abort();
+        reject(new Error('diagonala-js.js'));
+      };
       script.addEventListener('load', () => {
-        resolve(window.diagonala);
+        settled.abort();
+        resolve(window.diagonalaAsJavaScript);
         keepJavaScript();
       });
-      script.addEventListener('error', () => reject(new Error('diagonala-js.js')));
+      script.addEventListener('error', refuse);
       // Refused by a policy, some browsers (WebKit) tell only this.
       document.addEventListener('securitypolicyviolation', (event) => {
-        if (event.blockedURI.endsWith('/diagonala-js.js')) reject(new Error('diagonala-js.js'));
-      });
+        if (event.blockedURI.endsWith('/diagonala-js.js')) refuse();
+      }, { signal: settled.signal });
       document.head.appendChild(script);
     });
     return asJavaScript;
@@ -95,19 +108,29 @@
 
   // Each way is given options of its own: the glue takes the object it is
   // given as its module and writes into it (the WebAssembly's way of starting
-  // among them), which would lead the second way astray.
+  // among them), which would lead the second way astray. Why the WebAssembly
+  // could not be made, where the browser runs WebAssembly, is kept for the
+  // message should the other way fail too.
+  let notMade = null;
   function makeProgram(options) {
     const own = () => ({ ...options });
     if (!asJavaScript && webAssemblyRuns())
-      return window.diagonala(own()).catch(() => programAsJavaScript().then((make) => make(own())));
+      return window.diagonala(own()).catch((error) => {
+        notMade = error;
+        return programAsJavaScript().then((make) => make(own()));
+      });
     return programAsJavaScript().then((make) => make(own()));
   }
 
   // The program could not start: the message that the page holds until then
   // says why, and what to do; a file lost on the way may come at the next
-  // try, which needs no reload.
+  // try, which needs no reload. That the browser runs no WebAssembly is said
+  // only where it is so.
   function cannotStart() {
-    cannotRun.textContent = 'Programul nu a pornit: acest browser nu rulează WebAssembly, iar ' +
+    const why = webAssemblyRuns()
+      ? `programul nu a putut fi făcut ca WebAssembly (${notMade?.message || notMade}), iar `
+      : 'acest browser nu rulează WebAssembly, iar ';
+    cannotRun.textContent = 'Programul nu a pornit: ' + why +
       'programul scris în JavaScript, fișierul diagonala-js.js, care stă lângă pagină, nu a putut fi ' +
       'încărcat (s-a pierdut pe drum, sau lipsește). Încercați din nou; dacă nu merge, deschideți ' +
       'pagina din dosarul ei, cu toate fișierele, sau într-un alt browser, ori folosiți programul ' +

@@ -113,9 +113,12 @@ export const compilesWebAssembly = (tab) => tab.evaluate(() => {
 // The page's own message that the program cannot run, shown in the
 // terminal's place, matching `words`, with no prompt and no input line.
 export async function saysItCannotRun(tab, words, what) {
-  await until(() => tab.evaluate(() => getComputedStyle(document.getElementById('cannot-run')).display !== 'none'),
-              true, `the message, ${what}`);
-  assert.match(await tab.evaluate(() => document.getElementById('cannot-run').textContent), words, what);
+  // Until the page knows, it may say that the program is coming.
+  const says = () => tab.evaluate(() => {
+    const message = document.getElementById('cannot-run');
+    return getComputedStyle(message).display === 'none' ? '' : message.textContent;
+  });
+  await until(() => says().then((text) => words.test(text)), true, `the message, ${what}`);
   assert.equal(await transcript(tab), '', what);
   assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('line')).display), 'none', what);
 }

@@ -339,6 +339,27 @@ inEverySetup((setup) => {
       }
     });
 
+  // Refused as WebAssembly once compiled, and the program as JavaScript
+  // missing too: the page says what failed, and not that the browser runs
+  // no WebAssembly, which it does.
+  if (webAssembly)
+    test('a program that cannot be made says what failed', bounded, async () => {
+      const host = await serve(folder, { broken: ['diagonala-js.js'], first: { name: 'refuse.js', source: `
+        const refused = () => Promise.reject(new RangeError('WebAssembly.Memory(): could not allocate memory'));
+        WebAssembly.instantiate = refused;
+        WebAssembly.instantiateStreaming = refused;` } });
+      try {
+        await withPage(host.address + 'index.html', async (tab) => {
+          await saysItCannotRun(tab, /nu a putut fi făcut ca WebAssembly \(WebAssembly\.Memory\(\): could not allocate memory\).*diagonala-js\.js/s,
+                                'made neither way');
+          assert.doesNotMatch(await tab.evaluate(() => document.getElementById('cannot-run').textContent),
+                              /nu rulează WebAssembly/);
+        });
+      } finally {
+        await host.close();
+      }
+    });
+
   if (!webAssembly) return;
 
   // A finished run is never lost to a stray key: the focus rests on the
