@@ -162,13 +162,16 @@
     }
   }
 
+  // The run is over: the program exited with `code`, or stopped on its
+  // way (`code` null), where nothing would read the input any more.
   function ended(thisRun, code) {
-    if (!thisRun.live) return;
+    if (!thisRun.live || thisRun.over) return;
     transcript.showOutput(thisRun);
     thisRun.over = true;
     line.hidden = true;
     restart.hidden = true;
-    status.textContent = `Programul s-a încheiat cu codul de ieșire ${code}.`;
+    status.textContent = code === null ? 'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.'
+      : `Programul s-a încheiat cu codul de ieșire ${code}.`;
     shared.textContent = '';
     linkField.hidden = true;
     showAddress();
@@ -199,6 +202,7 @@
       nextLine: (most) => lines.nextLine(thisRun, most),
       dropTypedAhead: () => lines.dropTypedAhead(thisRun),
       ended: (code) => ended(thisRun, code),
+      onAbort: () => ended(thisRun, null),
     }).catch(() => {
       if (thisRun === run) cannotStart();
     });
@@ -380,6 +384,13 @@
       }
     }).observe(document.querySelector('main'));
   }
+  // A program that stops inside a run (a trap: WebAssembly's RuntimeError,
+  // thrown as a read of the run resumes it) ends that run.
+  const trapped = (error) => {
+    if (run && window.WebAssembly && error instanceof WebAssembly.RuntimeError) ended(run, null);
+  };
+  window.addEventListener('unhandledrejection', (event) => trapped(event.reason));
+  window.addEventListener('error', (event) => trapped(event.error));
   window.addEventListener('beforeprint', showAddress);
   // A phone's keyboard opening, or the phone turned, changes the space left.
   for (const viewport of [window, window.visualViewport].filter(Boolean))

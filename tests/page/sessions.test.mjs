@@ -339,6 +339,40 @@ inEverySetup((setup) => {
       }
     });
 
+  // A program that stops inside a run (a trap, here as the run resumes
+  // after the person's answer) ends the run with a status that says so, its
+  // input hidden, rather than leave an input that nothing reads.
+  if (webAssembly)
+    test('a program that traps inside a run ends it, and says so', bounded, async () => {
+      const host = await serve(folder, { first: { name: 'trap.js', source: `
+        const instantiate = WebAssembly.instantiate;
+        WebAssembly.instantiate = (bytes, imports) => {
+          const trapping = {};
+          for (const [name, functions] of Object.entries(imports)) {
+            trapping[name] = {};
+            for (const [field, value] of Object.entries(functions))
+              trapping[name][field] = typeof value !== 'function' ? value : (...given) => {
+                if (window.trapNow) throw new WebAssembly.RuntimeError('unreachable');
+                return value(...given);
+              };
+          }
+          return instantiate(bytes, trapping);
+        };` } });
+      try {
+        await withPage(host.address + 'index.html', async (tab) => {
+          await until(() => transcript(tab), order, 'opening');
+          await tab.evaluate(() => { window.trapNow = true; });
+          await take(tab, { type: '1\n' });
+          await until(() => tab.evaluate(() => document.getElementById('status').textContent),
+                      'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.', 'the status');
+          assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('line')).display), 'none');
+          assert.equal(await tab.evaluate(() => getComputedStyle(document.getElementById('end')).display === 'none'), false);
+        });
+      } finally {
+        await host.close();
+      }
+    });
+
   // Refused as WebAssembly once compiled, and the program as JavaScript
   // missing too: the page says what failed, and not that the browser runs
   // no WebAssembly, which it does.
