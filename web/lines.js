@@ -58,16 +58,6 @@ const lines = (() => {
     }
   }
 
-  // The answers that an address carries, one a line (?in=LINES), and the
-  // end of input where the run was ended with Ctrl-D (&eof). A plus sign in
-  // an answer is a sign, as typed, not a blank.
-  function linkedIn(search) {
-    const words = new URLSearchParams(search.replace(/\+/g, '%2B'));
-    const linked = (words.get('in') ?? '').split(/\r\n|\r|\n/);
-    if (linked[linked.length - 1] === '') linked.pop(); // a last line break ends the last line
-    return words.has('eof') ? [...linked, null] : linked;
-  }
-
   // A new run, at the page's address: the answers of a run kept there,
   // replayed, and the line that was being typed; or else those of the
   // address's link.
@@ -78,7 +68,7 @@ const lines = (() => {
     Object.assign(run, {
       address: location.search,
       sent: [], rest: null, waiting: null,
-      linked: replay ? [...replay.read, ...(replay.ended ? [null] : [])] : linkedIn(location.search),
+      linked: replay ? [...replay.read, ...(replay.ended ? [null] : [])] : address.answers(location.search),
       typing: replay ? replay.typing : null, // given back once the replay is read
       ended: false,
       read: [], // every line the program read, for a link and to keep

@@ -30,9 +30,7 @@
 
   // A theme the address asks for (a lesson's own colours); else the frame's
   // colour scheme and the computer's preference.
-  const given = new URLSearchParams(location.search);
-  const theme = ['light', 'dark'].includes(given.get('theme')) ? given.get('theme') : null;
-  if (theme) document.documentElement.dataset.theme = theme;
+  if (address.theme) document.documentElement.dataset.theme = address.theme;
 
   // Where the browser enforces Trusted Types (the page's policy asks for
   // them), a script's address is handed over only through this, the page's
@@ -40,20 +38,20 @@
   // program's as JavaScript.
   const scripts = ['sw.js', 'diagonala-js.js'];
   const policy = window.trustedTypes?.createPolicy('diagonala', {
-    createScriptURL: (address) => {
-      if (!scripts.includes(address)) throw new TypeError(`not a script of this page: ${address}`);
-      return address;
+    createScriptURL: (file) => {
+      if (!scripts.includes(file)) throw new TypeError(`not a script of this page: ${file}`);
+      return file;
     },
   });
-  const scriptAddress = (address) => (policy ? policy.createScriptURL(address) : address);
+  const scriptAddress = (file) => (policy ? policy.createScriptURL(file) : file);
 
   // The page's options: each a control, the argument it hands the program
   // and its word in the page's address (a teacher links to ?explain). The
-  // one place where controls become a run's arguments and an address.
+  // one place where controls become a run's arguments and address words.
   const options = [{ control: explain, argument: '--explain', word: 'explain' }];
   const ticked = () => options.filter((option) => option.control.checked);
   const programArguments = () => ticked().map((option) => option.argument);
-  const addressWords = () => [...ticked().map((option) => option.word), ...(theme ? [`theme=${theme}`] : [])];
+  const addressWords = () => ticked().map((option) => option.word);
 
   // The program: the WebAssembly inside the page where the browser runs it;
   // else (WebAssembly missing or turned off, or refused by the browser when
@@ -208,16 +206,7 @@
     });
   }
 
-  // The page's address for the options ticked, and nothing more: a link's
-  // answers leave it, so that a reload does not replay them.
-  function toOptionsAddress() {
-    const words = addressWords();
-    try {
-      history.replaceState(null, '', words.length ? '?' + words.join('&') : location.pathname);
-    } catch (e) {
-      // some browsers keep a page opened from disk at its address
-    }
-  }
+  const toOptionsAddress = () => address.keepOptionsOnly(addressWords());
 
   // An empty run: what was kept goes; the options stay.
   function startEmpty() {
@@ -238,23 +227,11 @@
 
   // The address that replays a run: every line the program read, refused
   // ones too, in order, and the options ticked (ticking one starts a run).
-  function linkTo(thisRun) {
-    const url = new URL(location.href);
-    url.hash = '';
-    url.search = '?' + [...addressWords(), 'in=' + encodeURIComponent(thisRun.read.join('\n')),
-                        ...(thisRun.ended ? ['eof'] : [])].join('&');
-    return url.href;
-  }
+  const linkTo = (thisRun) => address.ofRun(addressWords(), thisRun.read, thisRun.ended);
 
   // The page's own address for the options and the theme: an empty
   // exercise, for a lesson.
-  const exerciseAddress = () => {
-    const url = new URL(location.href);
-    url.hash = '';
-    const words = addressWords();
-    url.search = words.length ? '?' + words.join('&') : '';
-    return url.href;
-  };
+  const exerciseAddress = () => address.exercise(addressWords());
 
   // The run's address with its answers, or the exercise's before a run: what
   // opens apart.
@@ -304,7 +281,7 @@
 
   // The options as the address gives them; changing one starts a run.
   for (const option of options) {
-    option.control.checked = given.has(option.word);
+    option.control.checked = address.asks(option.word);
     option.control.addEventListener('change', optionChanged);
   }
   // A phone opens its keyboard only for a focus given within the tap itself:

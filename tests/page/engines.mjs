@@ -8,8 +8,10 @@
 // What an engine cannot do here, and what stands in for it:
 //  - a paste through the system clipboard: WebKit's is not driven; there the
 //    paste event is dispatched with the text, as the clipboard hands it over;
-//  - a window narrower than MiniBrowser's toolbar: WebKit's narrow screens
-//    are a frame of that size holding the page, opened again in it;
+//  - a window narrower than MiniBrowser's toolbar: none for WebKit (a frame
+//    of that size would make the page a lesson's guest, not a phone's top
+//    document), and the phone's widths are tested in the other two;
+//  - a touch screen and a page laid out for print: only chromium's;
 //  - a colour scheme other than the browser's own asked for: only chromium's;
 //  - JavaScript turned off: chromium's through puppeteer, WebKit's as
 //    MiniBrowser's setting in a session of its own; Firefox's cannot be
@@ -362,36 +364,9 @@ class WebKit {
         await call('POST', '/window/rect', { width: 2 * width - inner, height: 2 * height - innerHeight });
         const got = await evaluate(() => [innerWidth, innerHeight]);
         if (got[0] === width && got[1] === height) return;
-        // Narrower than the window can be: the page opens again in a frame
-        // of that size, which is then the page's viewport.
-        // The frame's holder is a blank page in a window of its own: a blank
-        // page that the page itself led to would keep the page's policy,
-        // which allows no frame.
-        const url = await call('GET', '/url');
-        const old = await call('GET', '/window');
-        const { handle } = await call('POST', '/window/new', { type: 'window' });
-        await call('POST', '/window', { handle });
-        await call('POST', '/window/rect', { width: width + 200, height: height + 200 });
-        await call('POST', '/window', { handle: old });
-        await call('DELETE', '/window');
-        await call('POST', '/window', { handle });
-        await evaluate((url, width, height) => {
-          const frame = document.createElement('iframe');
-          frame.src = url;
-          frame.width = width;
-          frame.height = height;
-          frame.style.border = '0';
-          document.body.style.margin = '0';
-          document.body.appendChild(frame);
-          return new Promise((resolve) => frame.addEventListener('load', resolve));
-        }, url, width, height);
-        await call('POST', '/frame', { id: 0 });
-        // Keys go where a click puts the focus: into the frame, to the input.
-        const line = await call('POST', '/element', { using: 'css selector', value: '#line' });
-        await call('POST', `/element/${Object.values(line)[0]}/click`, {});
-        const framed = await evaluate(() => [innerWidth, innerHeight]);
-        if (framed[0] !== width || framed[1] !== height)
-          throw new Unsupported(`a frame gives a page ${framed[0]} by ${framed[1]} pixels`);
+        // Narrower than the window can be: in a frame of that size the page
+        // would be a lesson's guest, not a phone's page.
+        throw new Unsupported(`WebKit's window here is ${got[0]} by ${got[1]} pixels at the least`);
       },
       scheme: async (name) => {
         if (!await evaluate((name) => matchMedia(`(prefers-color-scheme: ${name})`).matches, name))

@@ -84,8 +84,10 @@ inEverySetup((setup) => {
             range.selectNodeContents(document.getElementById('transcript'));
             return range.getBoundingClientRect().bottom <= innerHeight;
           }), true, 'the first prompt below the frame\'s first screen');
-        // A guest: nothing focused and nothing of the lesson scrolled.
-        await new Promise((resolve) => setTimeout(resolve, 300));
+        // A guest: nothing focused and nothing of the lesson scrolled, once
+        // the frame has laid itself out and told its height.
+        await until(() => tab.evaluate(() => window.said.some((said) => said?.type === 'diagonala:height')), true,
+                    'its height told');
         assert.equal(await lessonScroll(), 0, 'the lesson scrolled as the page loaded');
         assert.equal(await tab.evaluate(() => document.activeElement === document.body), true, 'the focus taken');
         for (const frame of framesOf) {
@@ -167,9 +169,6 @@ inEverySetup((setup) => {
       await tab.evaluate(() => document.getElementById('embed').click());
       const [exercise, plain, withRun] = await tab.evaluate(() =>
         ['snippet', 'plain-address', 'snippet-run'].map((id) => document.getElementById(id).value));
-      const srcOf = (snippet) => /^<iframe src="([^"]+)" title="[^"]+" width="100%" height="\d+" loading="lazy" allow="clipboard-write; web-share" style="border: 0"><\/iframe>$/
-        .exec(snippet)?.[1]?.replace(/&amp;/g, '&');
-      assert.equal(srcOf(exercise), plain, exercise);
       // The second frame is given its address once the first has loaded
       // (see lesson() above).
       const lessonPage = `<!doctype html><meta charset="utf-8"><title>Lecția</title>
@@ -185,6 +184,7 @@ first.addEventListener('load', () => { second.src = second.dataset.src; }, { onc
       const shows = (frame) => frame.evaluate(() => document.getElementById('transcript')?.textContent).catch(() => null);
       await until(() => shows(empty), order, 'the exercise in the lesson, empty');
       await until(() => shows(frame), order + '1\na[1][1]=', 'the run in the lesson');
+      assert.equal(await empty.evaluate(() => location.href), plain, 'the exercise at its plain address');
       for (const each of [empty, frame]) {
         assert.equal(await each.evaluate(() => document.getElementById('explain').checked), true);
         assert.equal(await each.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(13, 17, 23)');

@@ -4,7 +4,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  allOne, allZero, bounded, inEverySetup, lineValue, messages, order, pageAddress, take,
+  allOne, allZero, bounded, inEverySetup, lineValue, messages, noneZero, order, pageAddress, take,
   transcript, until,
 } from './probes.mjs';
 import { Unsupported } from './engines.mjs';
@@ -23,8 +23,9 @@ inEverySetup((setup) => {
     withPage(pageAddress('served', setup.server.address), async (tab) => {
       const focused = () => tab.evaluate(() => document.activeElement?.id ?? '');
       await until(() => transcript(tab), order, 'opening');
-      await tab.evaluate(() => document.getElementById('line').blur());
-      assert.notEqual(await focused(), 'line');
+      // A tap elsewhere on the page (its heading) takes the input away.
+      await tab.click('h1');
+      await until(focused, '', 'after a tap on the heading');
       await tab.click('#terminal');
       await until(focused, 'line', 'after a tap on the terminal');
       await take(tab, { type: '1\n1\n' });
@@ -56,11 +57,13 @@ inEverySetup((setup) => {
       await take(tab, { type: '1' });
       await tab.evaluate(() => document.getElementById('line').dispatchEvent(new KeyboardEvent('keydown',
         { key: 'Enter', isComposing: true, bubbles: true, cancelable: true })));
-      await new Promise((resolve) => setTimeout(resolve, 200));
-      assert.equal(await transcript(tab), order);
       assert.equal(await lineValue(tab), '1');
+      // Had the composing Enter sent the line, this one would send an empty
+      // line after it, and the prompt would show twice.
       await take(tab, { type: '\n' });
       await until(() => transcript(tab), order + '1\na[1][1]=', 'Enter once composed');
+      await take(tab, { type: '1\n' });
+      await until(() => transcript(tab), order + '1\na[1][1]=1\n' + allOne + noneZero, 'the next answer');
     }));
 
   // On a touch screen the input's text is at least 16 px, or iOS zooms into

@@ -70,7 +70,9 @@ inEverySetup((setup) => {
             document.getElementById('slipped').submit();
           });
         });
-        await new Promise((resolve) => setTimeout(resolve, 1000));
+        // The form's refusal is what would have sent it.
+        await until(() => tab.refusals().then((refused) => refused.some((refusal) => refusal.startsWith('form-action'))),
+                    true, 'the form refused');
         assert.equal(await tab.evaluate(() => location.href), host.address + 'index.html', 'the form not sent');
         assert.deepEqual(await tab.evaluate(() => window.ran ?? []), [], 'what ran');
         const tried = await tab.evaluate(() => window.tried);

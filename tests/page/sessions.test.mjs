@@ -284,8 +284,9 @@ inEverySetup((setup) => {
             // Scripts run: the page either took the program as JavaScript
             // or, where the browser compiles WebAssembly all the same,
             // runs that.
-            await until(() => tab.evaluate(() => document.readyState), 'complete', 'loading');
-            await new Promise((resolve) => setTimeout(resolve, 500));
+            await until(() => tab.evaluate(() => document.querySelector('script[src="diagonala-js.js"]') !== null ||
+                                                  document.getElementById('transcript').textContent !== ''), true,
+                        'the program as JavaScript asked for, or the program running');
             const fellBack = await tab.evaluate(() => document.querySelector('script[src="diagonala-js.js"]') !== null);
             if (!fellBack) {
               assert.equal(webAssembly, true, `${what}: the program as JavaScript without WebAssembly`);
@@ -411,10 +412,12 @@ inEverySetup((setup) => {
       await tab.press('Enter');
       await tab.type(' '); // Space
       await tab.press('Enter');
-      await new Promise((resolve) => setTimeout(resolve, 300));
-      assert.equal(await transcript(tab), run, 'after Enter and Space');
       await tab.press('Tab');
+      // Keys are taken in order, and a button pressed starts a run at once
+      // (the transcript emptied): by Tab, every key before it has done
+      // whatever it did.
       assert.equal(await tab.evaluate(() => document.activeElement.id), 'again');
+      assert.equal(await transcript(tab), run, 'after Enter and Space');
       await tab.press('Enter');
       await until(() => transcript(tab), order, 'starting again');
       assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');

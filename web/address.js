@@ -1,0 +1,51 @@
+// The page's address, made in one place: the options ticked and the theme
+// (a teacher links to ?explain, a lesson asks for ?theme=dark), and a run's
+// answers (?in=LINES, and &eof where its input was closed). Read as the page
+// loads; written for the page's own address, an exercise and a run's link.
+'use strict';
+
+const address = (() => {
+  // A plus sign in an answer is a sign, as typed, not a blank.
+  const read = (search) => new URLSearchParams(search.replace(/\+/g, '%2B'));
+  const given = read(location.search);
+  const theme = ['light', 'dark'].includes(given.get('theme')) ? given.get('theme') : null;
+  const query = (words) => {
+    const all = [...words, ...(theme ? [`theme=${theme}`] : [])];
+    return all.length ? '?' + all.join('&') : '';
+  };
+  // The page at `search`, without a fragment.
+  const page = (search) => {
+    const url = new URL(location.href);
+    url.hash = '';
+    url.search = search;
+    return url.href;
+  };
+
+  return {
+    theme,
+    // Whether the address the page loaded at asks for the option `word`.
+    asks: (word) => given.has(word),
+    // The answers that `search` carries, one a line; null for the end of
+    // input after them.
+    answers(search) {
+      const words = read(search);
+      const lines = (words.get('in') ?? '').split(/\r\n|\r|\n/);
+      if (lines[lines.length - 1] === '') lines.pop(); // a last line break ends the last line
+      return words.has('eof') ? [...lines, null] : lines;
+    },
+    // The empty exercise with the options `words`.
+    exercise: (words) => page(query(words)),
+    // The link that replays a run: every line it read, and its input's end.
+    ofRun: (words, lines, inputClosed) =>
+      page(query([...words, 'in=' + encodeURIComponent(lines.join('\n')), ...(inputClosed ? ['eof'] : [])])),
+    // The page's own address becomes the options `words` alone: a link's
+    // answers leave it, so that a reload does not replay them.
+    keepOptionsOnly(words) {
+      try {
+        history.replaceState(null, '', query(words) || location.pathname);
+      } catch {
+        // some browsers keep a page opened from disk at its address
+      }
+    },
+  };
+})();
