@@ -84,10 +84,10 @@ inEverySetup((setup) => {
             range.selectNodeContents(document.getElementById('transcript'));
             return range.getBoundingClientRect().bottom <= innerHeight;
           }), true, 'the first prompt below the frame\'s first screen');
-        // A guest: nothing focused and nothing of the lesson scrolled, once
-        // the frame has laid itself out and told its height.
-        await until(() => tab.evaluate(() => window.said.some((said) => said?.type === 'diagonala:height')), true,
-                    'its height told');
+        // A guest: nothing focused and nothing of the lesson scrolled, by the
+        // time the lesson has drawn twice more after the page's first prompt
+        // (a frame out of view may be drawn no sooner).
+        await tab.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
         assert.equal(await lessonScroll(), 0, 'the lesson scrolled as the page loaded');
         assert.equal(await tab.evaluate(() => document.activeElement === document.body), true, 'the focus taken');
         for (const frame of framesOf) {
