@@ -1,8 +1,8 @@
 // The page's main script: the program started, as WebAssembly or else as
-// JavaScript; a run's start and end; starting again; sharing a run; the
-// page's address; installing it. What the program writes is drawn by
-// transcript.js, and the lines it reads are handed to it by lines.js; every
-// rule of the dialogue stays in the program.
+// JavaScript; a run's start and end shown; starting again; sharing a run;
+// the lesson's extras; installing it. A run is owned by run.js, which drives
+// the transcript (transcript.js) and the input line (lines.js); the address
+// is made by address.js. Every rule of the dialogue stays in the program.
 'use strict';
 
 (() => {
@@ -145,31 +145,24 @@
     cannotRun.hidden = false;
   }
 
-  let run = null; // the run under way; each run is a fresh program
-
   // The program has written: it runs, the message goes, and the input line
   // shows.
-  function started(thisRun) {
-    if (thisRun.shown) return;
-    thisRun.shown = true;
+  function started(run) {
     cannotRun.hidden = true;
-    if (!thisRun.over) {
+    if (run.state === 'running') {
       line.hidden = false;
       restart.hidden = false;
       guest.focus(line);
     }
   }
 
-  // The run is over: the program exited with `code`, or stopped on its
-  // way (`code` null), where nothing would read the input any more.
-  function ended(thisRun, code) {
-    if (!thisRun.live || thisRun.over) return;
-    transcript.showOutput(thisRun);
-    thisRun.over = true;
+  // The run is over: the program exited, or stopped on its way, where
+  // nothing would read the input any more.
+  function ended(run) {
     line.hidden = true;
     restart.hidden = true;
-    status.textContent = code === null ? 'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.'
-      : `Programul s-a încheiat cu codul de ieșire ${code}.`;
+    status.textContent = run.state === 'stopped' ? 'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.'
+      : `Programul s-a încheiat cu codul de ieșire ${run.exitStatus}.`;
     shared.textContent = '';
     linkField.hidden = true;
     showAddress();
@@ -181,28 +174,21 @@
   }
 
   // A run at the page's address: a kept one replayed, a link's answers, or
-  // an empty one (lines.js decides).
+  // an empty one (run.js decides), in a fresh program.
   function start() {
-    if (run) run.live = false;
-    const thisRun = run = { live: true, over: false, output: [] };
-    lines.begin(thisRun);
-    transcript.clear();
+    const run = runs.start({ started, ended });
     end.hidden = true;
     line.hidden = true;
     restart.hidden = true;
-    const write = transcript.written(thisRun);
     makeProgram({
       arguments: programArguments(),
-      write: (fd, bytes) => {
-        if (thisRun === run) started(thisRun);
-        write(fd, bytes);
-      },
-      nextLine: (most) => lines.nextLine(thisRun, most),
-      dropTypedAhead: () => lines.dropTypedAhead(thisRun),
-      ended: (code) => ended(thisRun, code),
-      onAbort: () => ended(thisRun, null),
+      write: runs.writer(run),
+      nextLine: (most) => runs.nextLine(run, most),
+      dropTypedAhead: () => runs.dropTypedAhead(run),
+      ended: (status) => runs.exited(run, status),
+      onAbort: () => runs.stopped(run),
     }).catch(() => {
-      if (thisRun === run) cannotStart();
+      if (run === runs.current()) cannotStart();
     });
   }
 
@@ -210,7 +196,7 @@
 
   // An empty run: what was kept goes; the options stay.
   function startEmpty() {
-    lines.forget();
+    runs.forget();
     toOptionsAddress();
     start();
   }
@@ -221,13 +207,13 @@
   // computer's history would keep.
   function optionChanged() {
     toOptionsAddress();
-    if (run) lines.carryOver(run, location.search);
+    runs.carryOver(location.search);
     start();
   }
 
   // The address that replays a run: every line the program read, refused
   // ones too, in order, and the options ticked (ticking one starts a run).
-  const linkTo = (thisRun) => address.ofRun(addressWords(), thisRun.read, thisRun.ended);
+  const linkTo = (run) => address.ofRun(addressWords(), run.read, run.inputClosed);
 
   // The page's own address for the options and the theme: an empty
   // exercise, for a lesson.
@@ -235,11 +221,11 @@
 
   // The run's address with its answers, or the exercise's before a run: what
   // opens apart.
-  const runAddress = () => (run?.read?.length ? linkTo(run) : exerciseAddress());
+  const runAddress = () => (runs.current()?.read.length ? linkTo(runs.current()) : exerciseAddress());
 
   // Served, the run's address stands below it on paper.
   function showAddress() {
-    printed.textContent = served && run?.read ? linkTo(run) : '';
+    printed.textContent = served && runs.current() ? linkTo(runs.current()) : '';
     printed.className = printed.textContent ? 'served' : '';
   }
 
@@ -249,7 +235,7 @@
   // Whatever the sheet or the clipboard did, the link (or the text) is then
   // in hand, in a field of its own, selected, to copy by hand.
   async function shareRun() {
-    const thisRun = run;
+    const thisRun = runs.current();
     const log = transcript.text();
     const text = log + (log.endsWith('\n') ? '' : '\n') + status.textContent;
     const link = served ? linkTo(thisRun) : null;
@@ -271,7 +257,7 @@
         said = `Nu s-a putut copia. ${what} este mai jos, selectat, de copiat de mână.`;
       }
     }
-    if (thisRun !== run) return;
+    if (thisRun !== runs.current()) return;
     shared.textContent = said;
     linkField.value = served ? link : text;
     linkField.hidden = false;
@@ -339,8 +325,8 @@
       `height="${height}" loading="lazy" allow="clipboard-write; web-share" style="border: 0"></iframe>`;
     snippet.value = frame(exerciseAddress());
     plainAddress.value = exerciseAddress();
-    withRun.hidden = !run?.read?.length;
-    snippetRun.value = withRun.hidden ? '' : frame(linkTo(run));
+    withRun.hidden = !runs.current()?.read.length;
+    snippetRun.value = withRun.hidden ? '' : frame(linkTo(runs.current()));
     embedding.hidden = false;
     snippet.focus({ preventScroll: guest.framed });
     snippet.select();
@@ -364,7 +350,7 @@
   // A program that stops inside a run (a trap: WebAssembly's RuntimeError,
   // thrown as a read of the run resumes it) ends that run.
   const trapped = (error) => {
-    if (run && window.WebAssembly && error instanceof WebAssembly.RuntimeError) ended(run, null);
+    if (runs.current() && window.WebAssembly && error instanceof WebAssembly.RuntimeError) runs.stopped(runs.current());
   };
   window.addEventListener('unhandledrejection', (event) => trapped(event.reason));
   window.addEventListener('error', (event) => trapped(event.error));
@@ -372,7 +358,7 @@
   // A phone's keyboard opening, or the phone turned, changes the space left.
   for (const viewport of [window, window.visualViewport].filter(Boolean))
     viewport.addEventListener('resize', () => {
-      if (run && run.waiting) transcript.fitLine();
+      if (runs.current()?.waiting) transcript.fitLine();
     });
 
   // The service worker keeps the program as JavaScript only where the page

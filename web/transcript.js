@@ -1,9 +1,7 @@
-// What the program writes, drawn into the page's transcript. The program
-// (the same C++ as at a console) writes its prompts, messages and verdicts
-// a stretch of bytes at a time; they are decoded, their colour codes read,
-// and shown once the program waits or ends. Everything goes into the page
-// as text, never as markup. Also where the input line stands, after the
-// last prompt.
+// The transcript, a view of the run under way (run.js owns the run, and
+// hands it what the program wrote, decoded, and the lines it read).
+// Everything goes into the page as text, never as markup. Also where the
+// input line stands, after the last prompt.
 'use strict';
 
 const transcript = (() => {
@@ -63,7 +61,7 @@ const transcript = (() => {
     return row;
   }
 
-  function show(text, style) {
+  function showPiece(text, style) {
     const coloured = /\b(green|red)\b/.test(style);
     for (const part of text.split(/(\n)/)) {
       if (!part) continue;
@@ -72,62 +70,11 @@ const transcript = (() => {
     }
   }
 
-  // The colour codes that --explain writes (ESC [ ... m) as styles.
-  function styleOf(codes, style) {
-    for (const code of codes.split(';').map(Number)) {
-      if (code === 0) style = { bold: false, colour: '' };
-      else if (code === 1) style = { ...style, bold: true };
-      else if (code === 22) style = { ...style, bold: false };
-      else if (code === 31) style = { ...style, colour: 'red' };
-      else if (code === 32) style = { ...style, colour: 'green' };
-      else if (code === 39 || (code >= 30 && code <= 37)) style = { ...style, colour: '' };
-    }
-    return style;
-  }
-
-  // What a run writes to one stream, a byte at a time: decoded as UTF-8, its
-  // escape sequences read, and kept in run.output until shown.
-  function stream(run, error) {
-    const decoder = new TextDecoder();
-    let style = { bold: false, colour: '' };
-    let escape = null; // a sequence being read, from ESC on
-    return (byte) => {
-      if (!run.live) return;
-      if (escape !== null) {
-        escape += String.fromCharCode(byte);
-        if (escape.length > 1 && escape[1] !== '[') escape = null; // no sequence we know
-        else if (byte >= 0x40 && byte <= 0x7e && escape.length > 2) {
-          if (byte === 0x6d) style = styleOf(escape.slice(2, -1), style); // m
-          escape = null;
-        }
-        return;
-      }
-      if (byte === 0x1b) {
-        escape = '\x1b';
-        return;
-      }
-      const classes = error ? ['error'] : [style.bold ? 'bold' : '', style.colour];
-      run.output.push([decoder.decode(new Uint8Array([byte]), { stream: true }),
-                       classes.filter(Boolean).join(' ')]);
-      if (run.output.length === 1) queueMicrotask(() => showOutput(run));
-    };
-  }
-
-  // What a run writes, a stretch of bytes at a time, to standard output (1)
-  // or standard error (2).
-  function written(run) {
-    const streams = { 1: stream(run, false), 2: stream(run, true) };
-    return (fd, bytes) => {
-      for (const byte of bytes) streams[fd](byte);
-    };
-  }
-
-  function showOutput(run) {
-    if (!run.live) return;
-    for (const [text, style] of run.output) show(text, style);
-    run.output = [];
-    // On paper the drawing's type is as small as its widest row needs: the
-    // print style reads that row's length, in characters.
+  // Shows the pieces [text, style] of what the run wrote or read. On paper
+  // the drawing's type is as small as its widest row needs: the print style
+  // reads that row's length, in characters.
+  function show(pieces) {
+    for (const [text, style] of pieces) showPiece(text, style);
     for (const drawing of log.querySelectorAll('.drawing'))
       drawing.style.setProperty('--widest', Math.max(...drawing.textContent.split('\n').map((row) => row.length)));
   }
@@ -163,5 +110,5 @@ const transcript = (() => {
     row = null;
   }
 
-  return { show, written, showOutput, fitLine, currentPrompt, clear, text: () => log.textContent };
+  return { show, fitLine, currentPrompt, clear, text: () => log.textContent };
 })();

@@ -169,29 +169,24 @@ inEverySetup((setup) => {
       await tab.evaluate(() => document.getElementById('embed').click());
       const [exercise, plain, withRun] = await tab.evaluate(() =>
         ['snippet', 'plain-address', 'snippet-run'].map((id) => document.getElementById(id).value));
-      // The second frame is given its address once the first has loaded
-      // (see lesson() above).
-      const lessonPage = `<!doctype html><meta charset="utf-8"><title>Lecția</title>
-${exercise}
-${withRun.replace('<iframe src=', '<iframe data-src=')}
-<script>
-const [first, second] = document.querySelectorAll('iframe');
-first.addEventListener('load', () => { second.src = second.dataset.src; }, { once: true });
-</script>`;
-      host = await serve(folder, { files: { 'lesson.html': lessonPage } });
-      await tab.goto(`http://localhost:${host.port}/lesson.html`);
-      const [empty, frame] = [tab.frame(0), tab.frame(1)];
-      const shows = (frame) => frame.evaluate(() => document.getElementById('transcript')?.textContent).catch(() => null);
-      await until(() => shows(empty), order, 'the exercise in the lesson, empty');
-      await until(() => shows(frame), order + '1\na[1][1]=', 'the run in the lesson');
-      assert.equal(await empty.evaluate(() => location.href), plain, 'the exercise at its plain address');
-      for (const each of [empty, frame]) {
-        assert.equal(await each.evaluate(() => document.getElementById('explain').checked), true);
-        assert.equal(await each.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(13, 17, 23)');
-      }
+      const lessonOf = (snippet) => `<!doctype html><meta charset="utf-8"><title>Lecția</title>\n${snippet}`;
+      host = await serve(folder, { files: { 'exercise.html': lessonOf(exercise), 'run.html': lessonOf(withRun) } });
+      const frame = tab.frame(0);
+      const shows = () => frame.evaluate(() => document.getElementById('transcript')?.textContent).catch(() => null);
+      const inItsTheme = async () => {
+        assert.equal(await frame.evaluate(() => document.getElementById('explain').checked), true);
+        assert.equal(await frame.evaluate(() => getComputedStyle(document.body).backgroundColor), 'rgb(13, 17, 23)');
+      };
+      await tab.goto(`http://localhost:${host.port}/exercise.html`);
+      await until(shows, order, 'the exercise in the lesson, empty');
+      assert.equal(await frame.evaluate(() => location.href), plain, 'the exercise at its plain address');
+      await inItsTheme();
+      await tab.goto(`http://localhost:${host.port}/run.html`);
+      await until(shows, order + '1\na[1][1]=', 'the run in the lesson');
+      await inItsTheme();
       await frame.click('#terminal');
       await take(frame, { type: '1\n' });
-      await until(() => shows(frame), order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'answered in the lesson');
+      await until(shows, order + '1\na[1][1]=1\n[1]\n' + allOne + noneZero, 'answered in the lesson');
     } finally {
       await tab.close();
       await host?.close();
