@@ -85,7 +85,8 @@ add_dependencies(diagonala-js waiting-names)
 # The page: web/index.html with its scripts (web/*.js) and the program inside
 # it; beside it, the program as JavaScript.
 set(program ${PROJECT_BINARY_DIR}/program)
-set(pageScripts web/guest.js web/address.js web/transcript.js web/lines.js web/run.js web/page.js)
+set(pageScripts web/guest.js web/address.js web/transcript.js web/lines.js web/run.js web/program.js web/install.js
+                web/lesson.js web/page.js)
 set(pageFiles index.html diagonala-js.js)
 set(copyWasm "")
 if(NOT DIAGONALA_SINGLE_FILE)
