@@ -345,20 +345,25 @@ inEverySetup((setup) => {
   // input hidden, rather than leave an input that nothing reads.
   if (webAssembly)
     test('a program that traps inside a run ends it, and says so', bounded, async () => {
+      // Every function the program imports traps once told to, whichever
+      // way its WebAssembly is made (inside the page, or apart from it).
       const host = await serve(folder, { first: { name: 'trap.js', source: `
-        const instantiate = WebAssembly.instantiate;
-        WebAssembly.instantiate = (bytes, imports) => {
-          const trapping = {};
+        const trapping = (imports) => {
+          const all = {};
           for (const [name, functions] of Object.entries(imports)) {
-            trapping[name] = {};
+            all[name] = {};
             for (const [field, value] of Object.entries(functions))
-              trapping[name][field] = typeof value !== 'function' ? value : (...given) => {
+              all[name][field] = typeof value !== 'function' ? value : (...given) => {
                 if (window.trapNow) throw new WebAssembly.RuntimeError('unreachable');
                 return value(...given);
               };
           }
-          return instantiate(bytes, trapping);
-        };` } });
+          return all;
+        };
+        for (const way of ['instantiate', 'instantiateStreaming']) {
+          const made = WebAssembly[way];
+          WebAssembly[way] = (source, imports) => made(source, trapping(imports));
+        }` } });
       try {
         await withPage(host.address + 'index.html', async (tab) => {
           await until(() => transcript(tab), order, 'opening');
