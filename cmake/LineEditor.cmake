@@ -5,6 +5,15 @@
 # that links it is linked (a program whose DIAGONALA_STATIC property is true
 # gets the static ones, with what they need; see StaticLink.cmake).
 option(DIAGONALA_LIBEDIT "Read lines at a terminal through libedit" ON)
+# A program linked dynamically opens libedit by its soname only when a person
+# types at a terminal, so that a piped run binds nothing but the C library.
+# macOS names its libedit otherwise, and links it as before.
+if(APPLE)
+  set(loadDefault OFF)
+else()
+  set(loadDefault ON)
+endif()
+option(DIAGONALA_LOAD_LIBEDIT "Open libedit when a person types, where the program is linked dynamically" ${loadDefault})
 if(DIAGONALA_LIBEDIT AND NOT WIN32)
   set(dynamic "")
   set(static "")
@@ -30,6 +39,9 @@ if(DIAGONALA_LIBEDIT AND NOT WIN32)
     add_library(LineEditor::libedit INTERFACE IMPORTED)
     set(linkedStatically "$<BOOL:$<TARGET_PROPERTY:DIAGONALA_STATIC>>")
     set(libraries "")
+    if(DIAGONALA_LOAD_LIBEDIT)
+      set(dynamic ${CMAKE_DL_LIBS})
+    endif()
     foreach(library IN LISTS dynamic)
       list(APPEND libraries "$<$<NOT:${linkedStatically}>:${library}>")
     endforeach()
@@ -43,3 +55,16 @@ if(DIAGONALA_LIBEDIT AND NOT WIN32)
                    "lines are read without a line editor")
   endif()
 endif()
+
+# diagonala_use_libedit(TARGET): the line editor, and libedit linked in or
+# opened when a person types, as TARGET is linked (its DIAGONALA_STATIC).
+function(diagonala_use_libedit target)
+  set(static "$<BOOL:$<TARGET_PROPERTY:${target},DIAGONALA_STATIC>>")
+  if(DIAGONALA_LOAD_LIBEDIT)
+    set(binding "$<IF:${static},src/libedit_linked.cpp,src/libedit_loaded.cpp>")
+  else()
+    set(binding src/libedit_linked.cpp)
+  endif()
+  target_sources(${target} PRIVATE src/libedit.cpp ${binding})
+  target_link_libraries(${target} PRIVATE LineEditor::libedit)
+endfunction()

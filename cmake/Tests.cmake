@@ -39,12 +39,24 @@ if(GTest_FOUND AND VTERM_FOUND)
   add_executable(diagonala-line-mode EXCLUDE_FROM_ALL)
   diagonala_program(diagonala-line-mode)
   target_sources(diagonala-line-mode PRIVATE src/posix.cpp src/line_mode.cpp src/no_libedit.cpp)
+  # Linked dynamically, libedit opened when a person types, as the Debian
+  # package's program; and a library in libedit's name that cannot serve.
+  if(TARGET LineEditor::libedit AND DIAGONALA_LOAD_LIBEDIT)
+    add_executable(diagonala-dynamic EXCLUDE_FROM_ALL)
+    diagonala_program(diagonala-dynamic)
+    target_sources(diagonala-dynamic PRIVATE src/posix.cpp src/line_mode.cpp)
+    diagonala_use_libedit(diagonala-dynamic)
+    add_library(unloadable-libedit MODULE EXCLUDE_FROM_ALL tests/unloadable_libedit.cpp)
+    set_target_properties(unloadable-libedit PROPERTIES PREFIX "" OUTPUT_NAME libedit SUFFIX .so.2
+                          LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit)
+    set(loadedTests tests/loaded_libedit_test.cpp)
+  endif()
   add_library(poll-as-macos MODULE EXCLUDE_FROM_ALL tests/poll_as_macos.cpp)
   target_link_libraries(poll-as-macos PRIVATE ${CMAKE_DL_LIBS})
 
   add_executable(diagonala_tests tests/run.cpp tests/piped_test.cpp tests/terminal_test.cpp tests/windows_console_test.cpp
                                  tests/explain_test.cpp tests/terminal_faults_test.cpp
-                                 tests/examples_test.cpp)
+                                 tests/examples_test.cpp ${loadedTests})
   target_compile_features(diagonala_tests PRIVATE cxx_std_17)
   target_include_directories(diagonala_tests PRIVATE src) # the largest order
   diagonala_warnings(diagonala_tests)
@@ -52,10 +64,15 @@ if(GTest_FOUND AND VTERM_FOUND)
                                                      SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      DIAGONALA_LINE_MODE="$<TARGET_FILE:diagonala-line-mode>"
                                                      DIAGONALA_POLL_AS_MACOS="$<TARGET_FILE:poll-as-macos>"
-                                                     $<$<TARGET_EXISTS:LineEditor::libedit>:DIAGONALA_LIBEDIT>)
+                                                     $<$<TARGET_EXISTS:LineEditor::libedit>:DIAGONALA_LIBEDIT>
+                                                     $<$<TARGET_EXISTS:diagonala-dynamic>:DIAGONALA_DYNAMIC="$<TARGET_FILE:diagonala-dynamic>">
+                                                     UNLOADABLE_LIBEDIT_DIR="${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit")
   target_link_libraries(diagonala_tests PRIVATE GTest::gtest_main PkgConfig::VTERM
                                                 $<$<NOT:$<PLATFORM_ID:Darwin>>:util>)
   add_dependencies(diagonala_tests diagonala diagonala-line-mode poll-as-macos)
+  if(TARGET diagonala-dynamic)
+    add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit)
+  endif()
   gtest_discover_tests(diagonala_tests PROPERTIES TIMEOUT 60)
   add_test(NAME Page.WaitingFunctionsAreThoseOfTheProgram
            COMMAND ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake)

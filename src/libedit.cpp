@@ -1,9 +1,10 @@
 // A Unix terminal through libedit, when standard input and output both are
 // one. The editor draws the prompt and the typed line itself, so the program
 // never has to guess what the screen shows: a paste reads as lines typed one
-// after another, each after its prompt, and the arrow keys edit and recall.
+// after another, each after its prompt, and the arrow keys edit and historyCommand.
 // Lines are remembered for this run only, since the program keeps no state
 // between runs.
+#include "libedit.h"
 #include "output.h"
 #include "reader.h"
 
@@ -11,7 +12,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <histedit.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +21,7 @@ namespace
 {
 
 const char *editorPrompt;
+Libedit call; // libedit, linked in or opened (libedit.h)
 
 // Lines are remembered for Up and Down, at most this many.
 constexpr int linesRemembered = 100;
@@ -39,13 +40,13 @@ const char *showPrompt(EditLine *)
 // editor (which would write "^D" first), otherwise it deletes under the cursor.
 unsigned char endOrDelete(EditLine *line, int)
 {
-    const LineInfo *typed = el_line(line);
+    const LineInfo *typed = call.line(line);
     if (typed->buffer == typed->lastchar)
         return CC_EOF;
     if (typed->cursor == typed->lastchar)
         return CC_ERROR;
-    el_cursor(line, 1);
-    el_deletestr(line, 1);
+    call.cursor(line, 1);
+    call.deleteString(line, 1);
     return CC_REFRESH;
 }
 
@@ -54,28 +55,31 @@ class Editor : public Medium
   public:
     bool start()
     {
+        if (!bindLibedit(call))
+            return false;
         // A terminal that the system does not know gets libedit's dumb
         // settings, and nothing but the dialogue on the screen: its complaint
         // about the missing entry goes nowhere.
         FILE *quiet = std::fopen("/dev/null", "w");
-        editor = el_init("diagonala", stdin, stdout, quiet ? quiet : stderr);
+        editor = call.init("diagonala", stdin, stdout, quiet ? quiet : stderr);
         if (editor)
-            el_set(editor, EL_SETFP, 2, stderr);
+            call.set(editor, EL_SETFP, 2, stderr);
         if (quiet)
             std::fclose(quiet);
-        typedLines = history_init();
+        typedLines = call.historyInit();
         if (!editor || !typedLines)
             return false;
         HistEvent event;
-        history(typedLines, &event, H_SETSIZE, linesRemembered);
-        el_set(editor, EL_HIST, history, typedLines);
-        el_set(editor, EL_PROMPT, showPrompt);
-        el_set(editor, EL_EDITOR, "emacs");
-        el_set(editor, EL_SIGNAL, 1); // Ctrl-C and Ctrl-Z restore the terminal
+        call.historyCommand(typedLines, &event, H_SETSIZE, linesRemembered);
+        call.set(editor, EL_HIST, call.historyCommand, typedLines);
+        call.set(editor, EL_PROMPT, showPrompt);
+        call.set(editor, EL_EDITOR, "emacs");
+        call.set(editor, EL_SIGNAL, 1); // Ctrl-C and Ctrl-Z restore the terminal
         // Tab separates values, completes nothing.
-        el_set(editor, EL_BIND, "^I", "ed-insert", nullptr);
-        el_set(editor, EL_ADDFN, "diagonala-end-or-delete", "End of input or delete", endOrDelete);
-        el_set(editor, EL_BIND, "^D", "diagonala-end-or-delete", nullptr);
+        call.set(editor, EL_BIND, "^I", "ed-insert", nullptr);
+        call.set(editor, EL_ADDFN, "diagonala-end-or-delete", "End of input or delete",
+                 endOrDelete);
+        call.set(editor, EL_BIND, "^D", "diagonala-end-or-delete", nullptr);
         // Home, End and Delete as the common terminals send them, whatever
         // TERM says; libedit itself binds ESC [ H, ESC O H, ESC [ F and ESC O F.
         const char *keys[][2] = {{"\\e[1~", "ed-move-to-beg"},
@@ -84,13 +88,13 @@ class Editor : public Medium
                                  {"\\e[8~", "ed-move-to-end"},
                                  {"\\e[3~", "ed-delete-next-char"}};
         for (auto &key : keys)
-            el_set(editor, EL_BIND, key[0], key[1], nullptr);
-        el_source(editor, nullptr); // a person's ~/.editrc may rebind keys
+            call.set(editor, EL_BIND, key[0], key[1], nullptr);
+        call.source(editor, nullptr); // a person's ~/.editrc may rebind keys
         // A move through history by no lines, on keys that no terminal sends
         // (see readLine()); bound after ~/.editrc, in whichever keymap it chose
         // (bind -v starts afresh with vi's).
-        el_set(editor, EL_BIND, stayKeys[0], "ed-argument-digit", nullptr);
-        el_set(editor, EL_BIND, stayKeys[1], "ed-prev-history", nullptr);
+        call.set(editor, EL_BIND, stayKeys[0], "ed-argument-digit", nullptr);
+        call.set(editor, EL_BIND, stayKeys[1], "ed-prev-history", nullptr);
         return true;
     }
 
@@ -106,17 +110,17 @@ class Editor : public Medium
         editorPrompt = prompt ? prompt : "";
         // The terminal stops echoing before the prompt shows, not only at the
         // first key, so that no key typed at the prompt is echoed twice.
-        el_set(editor, EL_PREP_TERM, 1);
+        call.set(editor, EL_PREP_TERM, 1);
         // Down from the newest line brings back the line that was being
         // edited when Up was first pressed, which libedit keeps from one line
         // to the next: a line nobody answered. A history move by no lines
         // leaves the fresh line as it is and keeps it instead; unlike Up and
         // Down pushed as keys, it cannot fail, so it never rings the bell,
         // even with no history yet.
-        el_push(editor, stay);
+        call.push(editor, stay);
         int count;
         do
-            bytes = el_gets(editor, &count);
+            bytes = call.gets(editor, &count);
         while (!bytes && count < 0 && errno == EINTR);
         if (!bytes)
             return count < 0 ? -1 : 0;
@@ -138,7 +142,7 @@ class Editor : public Medium
         std::memcpy(kept, line, count);
         kept[count] = '\0';
         HistEvent event;
-        history(typedLines, &event, H_ENTER, kept);
+        call.historyCommand(typedLines, &event, H_ENTER, kept);
         std::free(kept);
     }
 
