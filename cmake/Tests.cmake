@@ -74,6 +74,17 @@ if(GTest_FOUND AND VTERM_FOUND)
     add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit)
   endif()
   gtest_discover_tests(diagonala_tests PROPERTIES TIMEOUT 60)
+  # The judge as teachers use it, a test a concern (tests/judge_test.py).
+  if(DIAGONALA_PYTHON)
+    foreach(concern Written Refused Judged Compared Misbehaving)
+      add_test(NAME Judge.${concern}
+               COMMAND ${DIAGONALA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/judge_test.py ${CMAKE_CURRENT_BINARY_DIR}
+                       -k ${concern})
+      set_tests_properties(Judge.${concern} PROPERTIES TIMEOUT 300)
+    endforeach()
+  else()
+    message(STATUS "Python 3 not found: the judge's tests are not built")
+  endif()
   add_test(NAME Page.WaitingFunctionsAreThoseOfTheProgram
            COMMAND ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake)
 endif()

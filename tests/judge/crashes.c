@@ -1,0 +1,3 @@
+/* Ended by a signal. */
+#include <signal.h>
+int main(void) { raise(SIGSEGV); return 0; }

@@ -1,0 +1,2 @@
+// A missing semicolon.
+int main() { return 0 }
