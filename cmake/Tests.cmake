@@ -76,7 +76,7 @@ if(GTest_FOUND AND VTERM_FOUND)
   gtest_discover_tests(diagonala_tests PROPERTIES TIMEOUT 60)
   # The judge as teachers use it, a test a concern (tests/judge_test.py).
   if(DIAGONALA_PYTHON)
-    foreach(concern Written Refused Judged Compared Misbehaving)
+    foreach(concern Written Refused Judged Compared Misbehaving Documented)
       add_test(NAME Judge.${concern}
                COMMAND ${DIAGONALA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/judge_test.py ${CMAKE_CURRENT_BINARY_DIR}
                        -k ${concern})

@@ -59,7 +59,7 @@ for document in documents:
 cmake = (root / "CMakeLists.txt").read_text(encoding="utf-8")
 version = subprocess.run([root / "tools" / "version"], check=True, capture_output=True, text=True).stdout.strip()
 copies = re.compile(r"diagonala[-_](\d+\.\d+\.\d+)[-_.]")
-manuals = [root / "diagonala.1", root / "diagonala.ro.1"]
+manuals = [root / "diagonala.1", root / "diagonala.ro.1", root / "diagonala-judge.1", root / "diagonala-judge.ro.1"]
 for document in [*documents, *manuals]:
     for number, line in enumerate(document.read_text(encoding="utf-8").splitlines(), 1):
         found = copies.findall(line) + re.findall(r"^\.Os diagonala (\S+)$", line)

@@ -403,5 +403,43 @@ class Misbehaving(unittest.TestCase):
         self.assertIn("Total: 100 puncte", report_of(os.path.join(EXERCISE, "model.cpp"), said))
 
 
+class Documented(unittest.TestCase):
+    """The sessions of docs/teachers.md: "$ cat FILE" gives a file, and a
+    judged class is run with ana.cpp the model answer and bogdan.cpp the
+    answer that ends its last line; times may differ, nothing else."""
+
+    def test_the_document_shows_what_the_judge_does(self):
+        with open(os.path.join(SOURCE, "docs", "teachers.md")) as document:
+            lines = document.read().split("\n")
+        blocks, block = [], None
+        for line in lines:
+            if line.startswith("    $ "):
+                block = [line[4:]]
+                blocks.append(block)
+            elif block is not None and (line.startswith("    ") or line == ""):
+                block.append(line[4:])
+            else:
+                block = None
+        work = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, work, True)
+        shutil.copy(os.path.join(EXERCISE, "model.cpp"), os.path.join(work, "ana.cpp"))
+        shutil.copy(os.path.join(EXERCISE, "wrong", "ultimul_mesaj_cu_endl.cpp"), os.path.join(work, "bogdan.cpp"))
+        judged = 0
+        for command, *shown in blocks:
+            while shown and shown[-1] == "":
+                shown.pop()
+            words = command[2:].split()
+            if words[0] == "cat":
+                with open(os.path.join(work, words[1]), "w") as file:
+                    file.write("\n".join(shown) + "\n")
+                continue
+            self.assertEqual(words[0], "diagonala-judge", command)
+            ran = subprocess.run([JUDGE, *words[1:]], cwd=work, capture_output=True)
+            times = re.compile(r"\d+\.\d\d s")
+            self.assertEqual(times.sub("0.00 s", ran.stdout.decode()), "\n".join(shown) + "\n")
+            judged += 1
+        self.assertEqual(judged, 1)
+
+
 if __name__ == "__main__":
     unittest.main()
