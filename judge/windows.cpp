@@ -55,9 +55,12 @@ HANDLE inheritable(const std::string &path, bool writing)
 std::string readAtMost(const std::string &path, std::size_t most)
 {
     std::ifstream file(path, std::ios::binary);
-    std::string text(most, '\0');
-    file.read(text.data(), static_cast<std::streamsize>(most));
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    std::string text;
+    char block[65536];
+    while (text.size() < most && file.read(block, sizeof block).gcount() > 0)
+        text.append(block, static_cast<std::size_t>(file.gcount()));
+    if (text.size() > most)
+        text.resize(most);
     return text;
 }
 

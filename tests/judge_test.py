@@ -403,6 +403,56 @@ class Misbehaving(unittest.TestCase):
         self.assertIn("Total: 100 puncte", report_of(os.path.join(EXERCISE, "model.cpp"), said))
 
 
+WINE_JUDGE = os.environ.get("DIAGONALA_JUDGE_UNDER_WINE")
+
+
+@unittest.skipUnless(WINE_JUDGE, "DIAGONALA_JUDGE_UNDER_WINE names no Windows judge to run under wine")
+class UnderWine(unittest.TestCase):
+    """The Windows judge, under wine, judging Windows programs: the model
+    answer, and programs that misbehave, each ended with what it started."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.work = tempfile.mkdtemp()
+        cls.cases = os.path.join(cls.work, "cases.txt")
+        with open(cls.cases, "w") as file:
+            file.write("1 1\n")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.work, ignore_errors=True)
+
+    def built(self, source):
+        name = os.path.splitext(os.path.basename(source))[0]
+        program = os.path.join(self.work, name + ".exe")
+        compiler = "x86_64-w64-mingw32-g++" if source.endswith(".cpp") else "x86_64-w64-mingw32-gcc"
+        subprocess.run([compiler, "-O2", "-static", "-o", program, source], check=True)
+        return program
+
+    def judged(self, *words):
+        return subprocess.run(["wine", WINE_JUDGE, *words], capture_output=True, timeout=120, cwd=self.work)
+
+    def test_the_model_answer(self):
+        ran = self.judged(self.built(os.path.join(EXERCISE, "model.cpp")))
+        self.assertEqual(ran.returncode, 0, ran.stdout.decode())
+        self.assertIn("Total: 100 puncte", ran.stdout.decode())
+
+    def test_each_misbehaving_program(self):
+        table = [("sleeps.c", "Timp depasit"), ("starts_a_sleeper_windows.c", "Raspuns gresit"),
+                 ("floods.c", "Iesire prea mare"), ("crashes_windows.c", "Eroare la executare"),
+                 ("exits_3.c", "Eroare la executare")]
+        for source, verdict in table:
+            with self.subTest(source=source):
+                program = self.built(os.path.join(FIXTURES, source))
+                started = time.monotonic()
+                ran = self.judged("--cases", self.cases, "--time-limit", "1", program)
+                self.assertEqual(ran.returncode, 1)
+                self.assertRegex(ran.stdout.decode().replace("\r", ""), r"\n +1  linia-1 +" + verdict + " ")
+                self.assertLess(time.monotonic() - started, 1 + 1 + 5)  # and wine's own start
+                left = subprocess.run(["pgrep", "-f", os.path.basename(program)], capture_output=True)
+                self.assertEqual(left.stdout, b"", "left running")
+
+
 class Documented(unittest.TestCase):
     """The sessions of docs/teachers.md: "$ cat FILE" gives a file, and a
     judged class is run with ana.cpp the model answer and bogdan.cpp the
