@@ -228,6 +228,13 @@ int main(int argc, char *argv[])
         return 0;
     }
 
+    // Each run needs a folder of its own: without room for one, nothing can
+    // be judged.
+    const std::string trial = newTemporaryFolder();
+    if (trial.empty())
+        refuse("nu pot face un dosar temporar pentru rulari");
+    fs::remove(trial);
+
     Judging judging;
     judging.tests = tests;
     judging.comparison = command.compare == "blanks"     ? Comparison::blanks

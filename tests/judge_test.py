@@ -230,6 +230,12 @@ class Refused(unittest.TestCase):
         self.assertIn(b"nu gasesc diagonala", ran.stderr)
         self.assertFalse(os.path.exists(os.path.join(self.work, "out")))
 
+    def test_without_room_for_a_run(self):
+        ran = judge(os.path.join(EXERCISE, "model.cpp"),
+                    env={**os.environ, "TMPDIR": os.path.join(self.work, "none")})
+        self.assertEqual(ran.returncode, 2)
+        self.assertEqual(ran.stderr, b"diagonala-judge: nu pot face un dosar temporar pentru rulari\n")
+
     @unittest.skipIf(os.geteuid() == 0, "root writes anywhere")
     def test_a_folder_that_cannot_be_written(self):
         locked = os.path.join(self.work, "locked")
