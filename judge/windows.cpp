@@ -242,4 +242,9 @@ bool switchOnColour()
     return SetConsoleMode(out, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 }
 
-void preparePlatform() {} // a write to a closed pipe fails there, with no signal
+// A program that crashes ends at once with its exception's code, with no
+// error box nor debugger waiting for a person: the mode is inherited.
+void preparePlatform()
+{
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+}

@@ -455,7 +455,12 @@ class UnderWine(unittest.TestCase):
                 self.assertEqual(ran.returncode, 1)
                 self.assertRegex(ran.stdout.decode().replace("\r", ""), r"\n +1  linia-1 +" + verdict + " ")
                 self.assertLess(time.monotonic() - started, 1 + 1 + 5)  # and wine's own start
-                left = subprocess.run(["pgrep", "-f", os.path.basename(program)], capture_output=True)
+                # wine's own process for an ended one goes a moment later
+                for _ in range(30):
+                    left = subprocess.run(["pgrep", "-f", os.path.basename(program)], capture_output=True)
+                    if not left.stdout:
+                        break
+                    time.sleep(0.1)
                 self.assertEqual(left.stdout, b"", "left running")
 
 
