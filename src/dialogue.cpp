@@ -111,6 +111,19 @@ Word readWord(char c)
     return word;
 }
 
+// The answers of this run's questions, in the order they were asked, each
+// with the line it was typed on. A refusal takes back the answers that its
+// line gave before it: the questions are then asked again from the first of
+// them, and the answers before that line are given again unasked.
+struct Answer {
+    int value;
+    std::size_t line;
+};
+Answer answers[1 + largestOrder * largestOrder];
+std::size_t asked = 0;  // questions asked so far in this pass
+std::size_t given = 0;  // answers that stand
+bool takenBack = false; // this pass ends unasked, to start again
+
 void writeVerdict(std::string_view text, bool lineBreak)
 {
     if (standardInput.interactive())
@@ -165,7 +178,8 @@ Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),
 despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin
 peste {} sau o intrare care se termina prea devreme sunt semnalate pe un
 rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,
-intrebarea se pune din nou.
+intrebarea se pune din nou, iar un rand cu un raspuns gresit se ia inapoi
+intreg: scrieti randul din nou.
 
 )",
                   largestOrder);
@@ -194,12 +208,19 @@ int answerVersion()
 
 int askOrExit(std::string_view prompt, std::string_view entry, int highest)
 {
+    const std::size_t question = asked++;
+    if (question < given)
+        return answers[question].value;
+    if (takenBack)
+        return 0; // the pass ends, and the questions are asked again
     for (;;) {
         standardInput.newQuestion(prompt);
         char c;
         Word word;
         Why why;
-        if (!answerStart(c))
+        const bool started = answerStart(c);
+        const std::size_t line = standardInput.line();
+        if (!started)
             why = "lipseste, intrarea s-a terminat";
         else if (!(word = readWord(c)).number)
             why = "nu este un numar intreg";
@@ -213,14 +234,32 @@ int askOrExit(std::string_view prompt, std::string_view entry, int highest)
             report("intrarea standard nu a putut fi citita");
             exitWith(1);
         }
-        if (why.empty())
-            return static_cast<int>(word.value);
+        if (why.empty()) {
+            answers[question] = {static_cast<int>(word.value), line};
+            given = question + 1;
+            return answers[question].value;
+        }
 
         standardInput.dropAfterRefusal();
         report(Line(entry) + ": " + why + (word.shown.empty() ? "" : ": ") + word.shown);
         if (!standardInput.interactive() || word.shown.empty())
             exitWith(1);
+        // People retype a line, not the rest of it after a mistyped word.
+        while (given > 0 && answers[given - 1].line == line)
+            given--;
+        if (given < question) {
+            takenBack = true;
+            return 0;
+        }
     }
+}
+
+bool answersTakenBack()
+{
+    const bool again = takenBack;
+    takenBack = false;
+    asked = 0;
+    return again;
 }
 
 void verdict(std::string_view text)

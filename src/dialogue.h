@@ -24,8 +24,15 @@ int answerVersion();
 // Asks with `prompt` and returns the answer, a whole decimal int no larger
 // than `highest`. `entry` names what is asked for in messages. A person who
 // typed a refused answer is told why and asked again; anywhere else, and at
-// the end of input, the run ends here with status 1.
+// the end of input, the run ends here with status 1. Where the refused
+// answer's line gave answers before it, those are taken back: the questions
+// of this pass then return 0 unasked, and answersTakenBack() says so.
 int askOrExit(std::string_view prompt, std::string_view entry, int highest);
+
+// Whether the pass of questions just made took answers back, so that the
+// questions must be asked again from the first: the answers that stand are
+// then given again unasked, and the first taken back is asked.
+bool answersTakenBack();
 
 // Writes a verdict line.
 void verdict(std::string_view text);

@@ -7,7 +7,8 @@
 // the elements. An answer that is not a whole decimal int, an order above the
 // largest and input that ends too early are reported in one line on standard
 // error.
-// At a terminal a refused answer is asked for again; anywhere else the run
+// At a terminal a refused answer is asked for again, and the answers typed
+// before it on its line are taken back; anywhere else the run
 // stops there with exit status 1 and no verdict, so that a script never gets
 // a verdict on numbers it did not mean.
 //
@@ -32,12 +33,17 @@ int main(int argc, char *argv[])
     k = 0;
     h = 0;
 
-    n = askOrExit("Matricea patratica de ordin ", "ordinul", largestOrder);
-    for (i = 0; i < n; i++)
-        for (j = 0; j < n; j++) {
-            const Label entry = Label("a[") + (i + 1) + "][" + (j + 1) + "]";
-            a[i][j] = askOrExit(entry + "=", entry, INT_MAX);
-        }
+    // A mistyped answer at a terminal takes back its whole line, the order
+    // too: the questions are then asked again from the first that line
+    // answered.
+    do {
+        n = askOrExit("Matricea patratica de ordin ", "ordinul", largestOrder);
+        for (i = 0; i < n; i++)
+            for (j = 0; j < n; j++) {
+                const Label entry = Label("a[") + (i + 1) + "][" + (j + 1) + "]";
+                a[i][j] = askOrExit(entry + "=", entry, INT_MAX);
+            }
+    } while (answersTakenBack());
 
     // One pass over the block: k counts the ones on the secondary diagonal,
     // h the zeros among the n*n - n elements off it.

@@ -104,6 +104,8 @@ void freshLine()
 
 void afterEcho(bool atLineStart)
 {
+    if (!toTerminal) // an echo moves the cursor of the terminal, not of a pipe
+        return;
     midLine = !atLineStart;
     if (atLineStart)
         promptBeforeCursor = "";

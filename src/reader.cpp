@@ -16,6 +16,7 @@ bool Reader::take(char &c, bool beforeAnswer)
     if (next == last && (ended || !refill(beforeAnswer)))
         return false;
     c = lastTaken = *next++;
+    lineEnds += c == '\n';
     return true;
 }
 

@@ -57,6 +57,10 @@ class Reader
 
     bool unreadable() const { return failed; }
 
+    // The line that the character taken last came from, counted from 0 by
+    // the line ends taken before it: answers of one typed line share it.
+    std::size_t line() const { return lineEnds - (lastTaken == '\n'); }
+
     // Drops what came after a refused answer, so that the person sees at
     // once what was wrong and answers again.
     void dropAfterRefusal();
@@ -71,6 +75,7 @@ class Reader
     char block[blockSize];
     const char *next = nullptr, *last = nullptr;
     char lastTaken = '\n';
+    std::size_t lineEnds = 0; // taken so far
     bool ended = false, failed = false;
     bool lineCut = false; // the last read filled the block in the middle of a line
 };

@@ -21,3 +21,28 @@ TEST_F(Dialogue, ExplainDrawsTheMatrixInColourWhereColourIsWelcome)
         explain(c.colours);
     }
 }
+
+// Typed at a terminal with the output piped, the drawing starts a line of its
+// own after the prompts, as when the numbers are piped in: the bytes do not
+// depend on how the answers were split into lines, since only a terminal's
+// own cursor moves with what is typed.
+TEST_F(Dialogue, ExplainWithOutputPipedIsTheSameHoweverTheAnswersAreTyped)
+{
+    const std::string piped = run("2\n1 0\n0 1\n", Destination::captured, {"--explain"}).out;
+    ASSERT_NE(piped.find("a[2][2]=\n"), std::string::npos) << piped;
+    const std::vector<std::vector<std::string>> ways = {
+        {"2\n", "1\n", "0\n", "0\n", "1\n"}, {"2\n", "1 0\n", "0 1\n"}, {"2 1 0 0 1\n"}};
+    for (const auto &lines : ways) {
+        SCOPED_TRACE(testing::PrintToString(lines));
+        arguments = {"--explain"};
+        screen.clear();
+        startInTerminalWithOutputPiped();
+        std::string asked = texts::order;
+        ASSERT_TRUE(showsExactly(asked)) << screen;
+        for (const std::string &line : lines)
+            ASSERT_TRUE(type(line));
+        EXPECT_TRUE(showsExactly(piped)) << screen;
+        EXPECT_EQ(exitStatus(), 0);
+        stop();
+    }
+}

@@ -59,14 +59,30 @@ const std::vector<Session> everywhere = {
              {"  \n", "  \na[1][1]="},
              {"1\n", "1\n" + allOne + noneZero}},
             0},
-    // A typo mid-row: the rest of its line goes, the message follows the
-    // typed line, then the prompt for the refused element.
+    // A typo mid-row takes back the whole row: the message follows the typed
+    // line, then the prompt for the row's first element.
     Session{"TypoMidRow",
             {{"", order},
              {"2\n", "2\na[1][1]="},
-             {"1 x 7 7\n", "1 x 7 7\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
-             {"0\n", "0\na[2][1]="},
+             {"1 x 7 7\n", "1 x 7 7\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][1]="},
+             {"1 0\n", "1 0\na[2][1]="},
              {"0 0\n", "0 0\n" + noneOne + someZeroLine}},
+            0},
+    // The row retyped after a typo fills the row, not the elements after
+    // the refused one.
+    Session{"RetypedRowAfterATypo",
+            {{"", order},
+             {"3\n", "3\na[1][1]="},
+             {"0 0 1\n", "0 0 1\na[2][1]="},
+             {"0 l 0\n", "0 l 0\ndiagonala: a[2][2]: nu este un numar intreg: l\na[2][1]="},
+             {"0 1 0\n", "0 1 0\na[3][1]="},
+             {"1 0 0\n", "1 0 0\n" + allOne + allZero}},
+            0},
+    // A line that began with the order takes the order back too.
+    Session{"TypoOnTheOrdersLine",
+            {{"", order},
+             {"2 1 0 x\n", "2 1 0 x\ndiagonala: a[2][1]: nu este un numar intreg: x\n" + order},
+             {"1 1\n", "1 1\n" + allOne + noneZero}},
             0},
     Session{"RefusedOrderIsAskedAgain",
             {{"", order},
@@ -105,14 +121,22 @@ const std::vector<Session> lineEditor = {
              {"3\n0 0 1\n0 1 0\n1 0 0", "3\na[1][1]=0 0 1\na[2][1]=0 1 0\na[3][1]=1 0 0"},
              {"\n", "\n" + allOne + allZero}},
             0},
+    // A typo in a paste's second line: that line is taken back, the rest of
+    // the paste dropped, and the line's first element asked again.
     Session{"TypoInsideAPasteAsksAgain",
             {{"", order},
              {"3\n", "3\na[1][1]="},
-             {"1 x 0\n0 1 0\n1 0 0\n",
-              "1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]="},
-             {"0 0\n", "0 0\na[2][1]="},
+             {"0 0 1\n0 x 0\n1 0 0\n",
+              "0 0 1\na[2][1]=0 x 0\ndiagonala: a[2][2]: nu este un numar intreg: x\na[2][1]="},
              {"0 1 0\n", "0 1 0\na[3][1]="},
-             {"1 0 0\n", "1 0 0\n" + someOne + someZeroLine}},
+             {"1 0 0\n", "1 0 0\n" + allOne + allZero}},
+            0},
+    // A whole matrix pasted on one line after the order: all of it goes back.
+    Session{"TypoInAMatrixOnOneLine",
+            {{"", order},
+             {"2\n", "2\na[1][1]="},
+             {"0 1 1 z\n", "0 1 1 z\ndiagonala: a[2][2]: nu este un numar intreg: z\na[1][1]="},
+             {"0 1 1 0\n", "0 1 1 0\n" + allOne + allZero}},
             0},
     // "0", Left, "1" is 10: nothing about DP is 1.
     Session{"EditWithLeft",

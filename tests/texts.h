@@ -56,7 +56,8 @@ inline std::string help(bool editingKeys)
                largest +
                " sau o intrare care se termina prea devreme sunt semnalate pe un\n"
                "rand la iesirea standard de erori. La terminal, dupa un raspuns gresit,\n"
-               "intrebarea se pune din nou.\n"
+               "intrebarea se pune din nou, iar un rand cu un raspuns gresit se ia inapoi\n"
+               "intreg: scrieti randul din nou.\n"
                "\n") +
            (editingKeys ? "La terminal, sagetile stanga si dreapta, Home si End editeaza randul;\n"
                           "sagetile sus si jos aduc inapoi randurile scrise mai devreme.\n"
