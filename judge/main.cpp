@@ -175,8 +175,12 @@ void writeFolder(const std::string &folder, const Files &files)
     // A name of its own beside it, never one that holds a teacher's files.
     fs::path draft;
     for (int attempt = 1; draft.empty() && attempt < 1000; attempt++) {
-        const fs::path name =
-            parent / ("." + target.filename().string() + ".partial-" + std::to_string(attempt));
+        // Appended a piece at a time: g++ 12 warns, wrongly, of "." + string.
+        std::string hidden = ".";
+        hidden += target.filename().string();
+        hidden += ".partial-";
+        hidden += std::to_string(attempt);
+        const fs::path name = parent / hidden;
         if (fs::create_directory(name, error))
             draft = name;
         else if (error)

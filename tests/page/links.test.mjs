@@ -20,25 +20,26 @@ inEverySetup((setup) => {
       withPage(pageAddress(where, setup.server.address, '?explain'), async (tab) => {
         const ends = (tail) => () => transcript(tab).then((text) => text.endsWith(tail));
         await until(() => transcript(tab), order, 'opening');
-        for (const [typed, next] of [['2\n', 'a[1][1]='], ['1 x 7\n', 'a[1][2]=']]) {
+        // The refused line is taken back whole: its first element is asked again.
+        for (const [typed, next] of [['2\n', 'a[1][1]='], ['1 x 7\n', 'x\na[1][1]=']]) {
           await take(tab, { type: typed });
           await until(ends(next), true, `after ${typed}`);
         }
-        await take(tab, { type: '0' });
+        await take(tab, { type: '1 0' });
         const halfway = await transcript(tab);
         await tab.reload();
         await until(() => transcript(tab), halfway, 'after the reload');
-        await until(() => lineValue(tab), '0', 'the line being typed');
+        await until(() => lineValue(tab), '1 0', 'the line being typed');
         assert.equal(await tab.evaluate(() => document.activeElement.id), 'line');
         await take(tab, { keys: ['ArrowUp'] });
         assert.equal(await lineValue(tab), '1 x 7', 'Up after the reload');
         await take(tab, { keys: ['ArrowDown'] });
-        assert.equal(await lineValue(tab), '0', 'Down gives back the line being typed');
+        assert.equal(await lineValue(tab), '1 0', 'Down gives back the line being typed');
         await take(tab, { keys: ['Enter'] });
         await until(ends('a[2][1]='), true, 'the typed line sent');
         await take(tab, { type: '0 0\n' });
         const run = order + '2\na[1][1]=1 x 7\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
-                    'a[1][2]=0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero;
+                    'a[1][1]=1 0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero;
         await until(() => transcript(tab), run, 'the run');
         await tab.reload();
         await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end again');
@@ -126,14 +127,14 @@ inEverySetup((setup) => {
         const served = where === 'served';
         const ends = (tail) => () => transcript(tab).then((text) => text.endsWith(tail));
         await until(() => transcript(tab), order, 'opening');
-        for (const [typed, next] of [['2\n', 'a[1][1]='], ['1 x 7\n', 'a[1][2]='], ['0\n', 'a[2][1]='], ['0 0\n', someZero]]) {
+        for (const [typed, next] of [['2\n', 'a[1][1]='], ['1 x 7\n', 'x\na[1][1]='], ['1 0\n', 'a[2][1]='], ['0 0\n', someZero]]) {
           await take(tab, { type: typed });
           await until(ends(next), true, `after ${typed}`);
         }
         await until(() => tab.evaluate(() => !document.getElementById('end').hidden), true, 'the end');
         const run = await transcript(tab);
         assert.equal(run, order + '2\na[1][1]=1 x 7\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
-                          'a[1][2]=0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero);
+                          'a[1][1]=1 0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero);
         const text = run + ended(0);
 
         await tab.evaluate(() => {

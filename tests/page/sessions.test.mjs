@@ -37,19 +37,19 @@ const sessions = [
     status: 0,
   },
   {
-    name: 'a paste with a typo drops the rest of the paste and asks again',
+    name: 'a paste with a typo in its second line takes that line back, drops the rest and asks its first element',
     steps: [
       [{ type: '' }, order],
       [{ type: '<b>3</b>\n' }, '<b>3</b>\ndiagonala: ordinul: nu este un numar intreg: <b>3</b>\n' + order],
       [{ type: '3\n' }, '3\na[1][1]='],
       // The paste's last line, still in the input, goes with the rest.
-      [{ paste: '1 x 0\n0 1 0\n1 0 0' }, '1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\na[1][2]=', ''],
-      [{ type: '0 0\n' }, '0 0\na[2][1]='],
+      [{ paste: '0 0 1\n0 x 0\n1 0 0' },
+       '0 0 1\na[2][1]=0 x 0\ndiagonala: a[2][2]: nu este un numar intreg: x\na[2][1]=', ''],
       [{ paste: '0 1 0\n1 0 0' }, '0 1 0\na[3][1]=', '1 0 0'],
-      [{ type: '\n' }, '1 0 0\n' + someOne + someZero],
+      [{ type: '\n' }, '1 0 0\n' + allOne + allZero],
     ],
     messages: 'diagonala: ordinul: nu este un numar intreg: <b>3</b>\n' +
-              'diagonala: a[1][2]: nu este un numar intreg: x\n',
+              'diagonala: a[2][2]: nu este un numar intreg: x\n',
     status: 0,
   },
   {
@@ -107,10 +107,10 @@ const sessions = [
   },
   {
     name: 'a link with explain and a refused line',
-    address: '?explain&in=2%0A1%20x%200%0A5%20+1%0A7',
+    address: '?explain&in=2%0A1%20x%200%0A5%20+1%0A7%205',
     steps: [[{ type: '' }, order + '2\na[1][1]=1 x 0\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
-                           'a[1][2]=5 +1\na[2][2]=7\n 1 [5]\n[1] 7\n' + someOne + noneZero]],
-    colours: { 5: ' r .R.', 6: '.G. r' },
+                           'a[1][1]=5 +1\na[2][1]=7 5\n 5 [1]\n[7] 5\n' + someOne + noneZero]],
+    colours: { 5: ' r .G.', 6: '.R. r' },
     messages: 'diagonala: a[1][2]: nu este un numar intreg: x\n',
     status: 0,
   },
@@ -327,9 +327,9 @@ inEverySetup((setup) => {
         await withPage(host.address + 'index.html?explain', async (tab) => {
           assert.equal(await compilesWebAssembly(tab), true, 'the smallest module compiles');
           await until(() => transcript(tab), order, 'opening');
-          for (const typed of ['2\n', '1 x 7\n', '0\n', '0 0\n']) await take(tab, { type: typed });
+          for (const typed of ['2\n', '1 x 7\n', '1 0\n', '0 0\n']) await take(tab, { type: typed });
           await until(() => transcript(tab), order + '2\na[1][1]=1 x 7\ndiagonala: a[1][2]: nu este un numar intreg: x\n' +
-                      'a[1][2]=0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero, 'the run');
+                      'a[1][1]=1 0\na[2][1]=0 0\n 1 [0]\n[0] 0\n' + noneOne + someZero, 'the run');
           assert.equal(await tab.evaluate(() => document.querySelector('script[src="diagonala-js.js"]') !== null), true,
                        'the program as JavaScript loaded');
           assert.equal(host.asked().includes('GET /diagonala-js.js'), true, 'the program as JavaScript fetched');
