@@ -6,7 +6,7 @@
 # what a host serves for installing it and for working offline.
 option(DIAGONALA_SINGLE_FILE "Put the WebAssembly inside index.html; OFF gives a diagonala.wasm beside it" ON)
 
-target_sources(diagonala PRIVATE src/browser.cpp src/console.cpp)
+target_sources(diagonala PRIVATE src/browser.cpp)
 # The program's own files are parts of the page, kept apart from it.
 set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 # Reading waits for the page (Asyncify); each run is a fresh instance of the
@@ -77,7 +77,7 @@ add_custom_command(
 # WebAssembly does not run.
 add_executable(diagonala-js)
 diagonala_program(diagonala-js)
-target_sources(diagonala-js PRIVATE src/browser.cpp src/console.cpp)
+target_sources(diagonala-js PRIVATE src/browser.cpp)
 set_target_properties(diagonala-js PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/program)
 build_for_the_page(diagonala-js js)
 add_dependencies(diagonala-js waiting-names)

@@ -51,6 +51,14 @@ if(GTest_FOUND AND VTERM_FOUND)
                           LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit)
     set(loadedTests tests/loaded_libedit_test.cpp)
   endif()
+  # The rules of the Windows console and the page at a terminal, reading a
+  # few bytes at a time: a typed line is longer than one read, as a long
+  # pasted line is in the page.
+  add_executable(diagonala-small-reads EXCLUDE_FROM_ALL)
+  diagonala_program(diagonala-small-reads)
+  target_sources(diagonala-small-reads PRIVATE src/posix.cpp tests/console_like_medium.cpp)
+  target_include_directories(diagonala-small-reads PRIVATE src)
+  target_compile_definitions(diagonala-small-reads PRIVATE DIAGONALA_READ_SIZE=3)
   add_library(poll-as-macos MODULE EXCLUDE_FROM_ALL tests/poll_as_macos.cpp)
   target_link_libraries(poll-as-macos PRIVATE ${CMAKE_DL_LIBS})
 
@@ -63,13 +71,14 @@ if(GTest_FOUND AND VTERM_FOUND)
   target_compile_definitions(diagonala_tests PRIVATE DIAGONALA="$<TARGET_FILE:diagonala>"
                                                      SOURCE_DIR="${PROJECT_SOURCE_DIR}"
                                                      DIAGONALA_LINE_MODE="$<TARGET_FILE:diagonala-line-mode>"
+                                                     DIAGONALA_SMALL_READS="$<TARGET_FILE:diagonala-small-reads>"
                                                      DIAGONALA_POLL_AS_MACOS="$<TARGET_FILE:poll-as-macos>"
                                                      $<$<TARGET_EXISTS:LineEditor::libedit>:DIAGONALA_LIBEDIT>
                                                      $<$<TARGET_EXISTS:diagonala-dynamic>:DIAGONALA_DYNAMIC="$<TARGET_FILE:diagonala-dynamic>">
                                                      UNLOADABLE_LIBEDIT_DIR="${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit")
   target_link_libraries(diagonala_tests PRIVATE GTest::gtest_main PkgConfig::VTERM
                                                 $<$<NOT:$<PLATFORM_ID:Darwin>>:util>)
-  add_dependencies(diagonala_tests diagonala diagonala-line-mode poll-as-macos)
+  add_dependencies(diagonala_tests diagonala diagonala-line-mode diagonala-small-reads poll-as-macos)
   if(TARGET diagonala-dynamic)
     add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit)
   endif()

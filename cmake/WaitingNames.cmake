@@ -6,7 +6,7 @@
 # list would leave the page stopped at its first read, and emscripten only
 # warns of a name it does not find. The README's test command runs the check:
 #   cmake -DSOURCES=src -P cmake/WaitingNames.cmake
-set(waitingFunctions main askOrExit* *answerStart* *readWord* Reader::take* Reader::refill* Reader::end*
+set(waitingFunctions main askOrExit* *answerStart* *readWord* Reader::takeAfter* Reader::refill* Reader::endRun*
                      finish* *exitWith*)
 
 if(CMAKE_SCRIPT_MODE_FILE)

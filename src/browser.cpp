@@ -2,13 +2,13 @@
 // terminal (web/page.js): the page shows what the program writes and hands it
 // each line a person sends. Like the Windows console, the page shows typed or
 // pasted lines only as the program reads them, one at a time after its
-// prompt, and can drop them unseen after a refused answer (console.cpp).
+// prompt, and can drop them unseen after a refused answer (Page below).
 //
 // Reading waits for the page while the program's code reads straight on:
 // Asyncify unwinds the stack while the page waits and rewinds it once a line
 // comes. After such a wait the browser does not get what main returns, and
 // exit() would surface as an error thrown into the page, so the end is told
-// to the page in endConsoleRun(), where the run then waits for good: a run is
+// to the page in Page::endRun(), where the run then waits for good: a run is
 // over when the page drops it.
 #include "reader.h"
 #include "system.h"
@@ -37,7 +37,7 @@ EM_JS(void, pageShows, (int fd, const char *bytes, long count),
 
 EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 
-EM_JS(void, pageEnds, (int status), { Module.ended(status); });
+EM_JS(void, pageEndsRun, (int status), { Module.ended(status); });
 
 EM_ASYNC_JS(void, pageDropsTheRun, (), { await new Promise(function(){}); });
 
@@ -78,19 +78,33 @@ bool switchOnColour()
 
 void restoreTerminal() {}
 
-void dropTypedAheadInput()
+namespace
 {
-    pageDropsTypedAhead();
-}
 
-void endConsoleRun(int status) // never returns: the run waits for good
+// The page as the medium: like the Windows console, it shows typed or
+// pasted lines only as the program reads them, and drops them unseen.
+class Page : public Medium
 {
-    pageEnds(status);
-    pageDropsTheRun();
-    __builtin_unreachable();
-}
+  public:
+    bool dropTypedAhead() override
+    {
+        pageDropsTypedAhead();
+        return true;
+    }
+
+    void endRun(int status) override // never returns: the run waits for good
+    {
+        pageEndsRun(status);
+        pageDropsTheRun();
+        __builtin_unreachable();
+    }
+};
+
+Page page;
+
+} // namespace
 
 Medium *startMedium()
 {
-    return &console;
+    return &page;
 }

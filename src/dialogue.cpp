@@ -70,7 +70,7 @@ bool isSpace(char c)
 bool answerStart(char &c)
 {
     do
-        if (!standardInput.take(c, true))
+        if (!standardInput.takeBeforeAnswer(c))
             return false;
     while (isSpace(c));
     return true;
@@ -280,6 +280,6 @@ int finish(int status)
         status = 1;
     }
     restoreTerminal();
-    standardInput.end(status);
+    standardInput.endRun(status);
     return status;
 }

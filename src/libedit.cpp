@@ -31,7 +31,7 @@ constexpr int linesRemembered = 100;
 const char *const stayKeys[] = {"\\e[9;0", "\\e[9;P"};
 const char stay[] = "\x1b[9;0\x1b[9;P";
 
-const char *showPrompt(EditLine *)
+const char *editorShowsPrompt(EditLine *)
 {
     return editorPrompt;
 }
@@ -72,7 +72,7 @@ class Editor : public Medium
         HistEvent event;
         call.historyCommand(typedLines, &event, H_SETSIZE, linesRemembered);
         call.set(editor, EL_HIST, call.historyCommand, typedLines);
-        call.set(editor, EL_PROMPT, showPrompt);
+        call.set(editor, EL_PROMPT, editorShowsPrompt);
         call.set(editor, EL_EDITOR, "emacs");
         call.set(editor, EL_SIGNAL, 1); // Ctrl-C and Ctrl-Z restore the terminal
         // Tab separates values, completes nothing.
@@ -100,14 +100,21 @@ class Editor : public Medium
 
     // The editor has shown only the lines it read: the rest of a paste, still
     // with the terminal, goes unseen.
-    void dropTypedAhead() override { tcflush(STDIN_FILENO, TCIFLUSH); }
+    bool dropTypedAhead() override
+    {
+        tcflush(STDIN_FILENO, TCIFLUSH);
+        return true;
+    }
+
+    // The editor draws the prompt, in front of the next line it reads.
+    void showPrompt(std::string_view prompt) override { shown = prompt; }
 
     // The editor draws the prompt and the line, through a stream of its own
     // that must not overtake what the program has written.
-    long readLine(const char *prompt, char *, const char *&bytes) override
+    long readLine(char *, const char *&bytes) override
     {
         output::flush();
-        editorPrompt = prompt ? prompt : "";
+        editorPrompt = shown.c_str();
         // The terminal stops echoing before the prompt shows, not only at the
         // first key, so that no key typed at the prompt is echoed twice.
         call.set(editor, EL_PREP_TERM, 1);
@@ -122,6 +129,7 @@ class Editor : public Medium
         do
             bytes = call.gets(editor, &count);
         while (!bytes && count < 0 && errno == EINTR);
+        shown = ""; // drawn once: a read that goes on draws none
         if (!bytes)
             return count < 0 ? -1 : 0;
         remember(bytes, static_cast<std::size_t>(count));
@@ -146,6 +154,7 @@ class Editor : public Medium
         std::free(kept);
     }
 
+    Label shown; // the prompt to draw in front of the next line
     EditLine *editor = nullptr;
     History *typedLines = nullptr; // of this run, for Up and Down
 };

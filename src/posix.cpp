@@ -1,7 +1,5 @@
 // POSIX: Linux, the BSDs, macOS. A terminal can tell whether typed lines are
 // already waiting.
-#include "output.h"
-#include "reader.h"
 #include "system.h"
 
 #include <cerrno>
@@ -59,15 +57,3 @@ bool switchOnColour()
 }
 
 void restoreTerminal() {}
-
-// A person at a terminal gets the line editor where there is one and the
-// output is a terminal too; otherwise the terminal's own line mode.
-Medium *startMedium()
-{
-    if (!isTerminal(0))
-        return nullptr;
-    if (output::terminal())
-        if (Medium *editor = startLineEditor())
-            return editor;
-    return &lineMode;
-}

@@ -4,24 +4,15 @@
 
 Reader standardInput;
 
-void Reader::newQuestion(std::string_view prompt)
-{
-    question = prompt;
-    if (!through || !output::terminal())
-        output::prompt(prompt);
-}
-
-bool Reader::take(char &c, bool beforeAnswer)
-{
-    if (next == last && (ended || !refill(beforeAnswer)))
-        return false;
-    c = lastTaken = *next++;
-    lineEnds += c == '\n';
-    return true;
-}
-
 namespace
 {
+
+// Every prompt that the program writes itself is written here, remembered as
+// the one in front of the cursor (a line editor draws its own).
+void writePrompt(std::string_view prompt)
+{
+    output::prompt(prompt);
+}
 
 // Prompts go out only when the read may wait, so that piped input costs one
 // write, not one per prompt.
@@ -29,36 +20,63 @@ long readBlock(char *block)
 {
     if (!inputWaiting())
         output::flush();
-    return readStandardInput(block, blockSize);
+    return readStandardInput(block, readSize);
 }
 
 } // namespace
 
-long Medium::readLine(const char *prompt, char *block, const char *&bytes)
+void Medium::showPrompt(std::string_view prompt)
 {
-    if (prompt) {
-        output::freshLineAtTerminal();
-        output::prompt(prompt);
-    }
+    output::freshLineAtTerminal();
+    writePrompt(prompt);
+}
+
+long Medium::readLine(char *block, const char *&bytes)
+{
     bytes = block;
     return readBlock(block);
 }
 
-// When a prompt is written. Piped, or with the output in a file, every
-// prompt was written when its question was asked (newQuestion()). At a
-// terminal the medium shows it in front of each answer to be typed, on a
-// line of its own, but not where the cursor already stands after it (blanks
-// were sent after it), where the read goes on with the rest of a line longer
-// than one read, or where the terminal has echoed lines typed ahead.
+// When a prompt is written, the one rule. Piped, or with the output in a
+// file, when its question is asked (`waiting` false), before any read: a
+// script gets every prompt, in order, once per question, and a whole piped
+// run is one write. At a terminal, when the read for an answer is about to
+// wait (`waiting`): the medium shows it in front of the line to be typed,
+// but not where the cursor already stands after it (blanks were sent after
+// it), where the read goes on with the rest of a line longer than one read,
+// or where the medium wants none (lines typed ahead already shown).
+bool Reader::promptDue(bool waiting) const
+{
+    if (!medium || !output::terminal())
+        return !waiting;
+    return waiting && !lineCut && !output::showsPrompt(question) && medium->promptWanted();
+}
+
+void Reader::newQuestion(std::string_view prompt)
+{
+    question = prompt;
+    if (promptDue(false))
+        writePrompt(prompt);
+}
+
+bool Reader::takeAfter(char &c, bool beforeAnswer)
+{
+    if (next == last && (inputEnded || !refill(beforeAnswer)))
+        return false;
+    c = lastTaken = *next++;
+    lineEnds += c == '\n';
+    return true;
+}
+
 bool Reader::refill(bool beforeAnswer)
 {
-    const bool due = through && beforeAnswer && output::terminal() && !lineCut &&
-                     !output::showsPrompt(question) && !(through->echoesTyping && inputWaiting());
+    const bool due = beforeAnswer && promptDue(true);
+    if (due)
+        medium->showPrompt(question);
     const char *bytes = block;
-    const long got = through ? through->readLine(due ? question.c_str() : nullptr, block, bytes)
-                             : readBlock(block);
+    const long got = medium ? medium->readLine(block, bytes) : readBlock(block);
     if (got <= 0) {
-        ended = true;
+        inputEnded = true;
         failed = got < 0;
         if (due) // the end of input leaves the cursor after the prompt
             output::afterEcho(false);
@@ -66,35 +84,31 @@ bool Reader::refill(bool beforeAnswer)
     }
     next = bytes;
     last = bytes + got;
-    lineCut = got >= static_cast<long>(blockSize) && last[-1] != '\n';
+    lineCut = got >= static_cast<long>(readSize) && last[-1] != '\n';
     // The medium has shown the line it gave: typed, or drawn by an editor.
-    if (through)
+    if (medium)
         output::afterEcho(last[-1] == '\n');
     return true;
 }
 
+// The rest of the refused line goes, as far as it has come: the program
+// never waits for more of it. What came after that line goes too, unless the
+// medium has shown it already.
 void Reader::dropAfterRefusal()
 {
-    if (!through)
+    if (!medium)
         return; // the run ends: nobody is there to answer again
-    if (through->echoesTyping) {
-        // All that was typed is on the screen: only the rest of the refused
-        // line goes, and the program never waits for it.
-        char c;
-        while (lastTaken != '\n' && (next < last || inputWaiting()) && take(c))
-            ;
-        return;
-    }
-    next = last;
-    if (lineCut) { // the medium showed that line whole
+    char c;
+    while (lastTaken != '\n' && (next < last || inputWaiting()) && take(c))
+        ;
+    if (medium->dropTypedAhead() && lineCut) { // the medium showed that line whole
         lineCut = false;
         output::afterEcho(true);
     }
-    through->dropTypedAhead();
 }
 
-void Reader::end(int status)
+void Reader::endRun(int status)
 {
-    if (through)
-        through->end(status);
+    if (medium)
+        medium->endRun(status);
 }

@@ -8,6 +8,13 @@
 // more than a line that a person types.
 constexpr std::size_t blockSize = 4096;
 
+// What the reader takes at a time. A build made for the tests reads a few
+// bytes at a time, so that a typed line is longer than one read.
+#ifndef DIAGONALA_READ_SIZE
+#define DIAGONALA_READ_SIZE blockSize
+#endif
+constexpr std::size_t readSize = DIAGONALA_READ_SIZE;
+
 // Whether the descriptor (0 standard input, 1 standard output) is a terminal.
 bool isTerminal(int fd);
 
@@ -32,9 +39,3 @@ const char *environmentVariable(const char *name);
 // it draws them. restoreTerminal() switches it back.
 bool switchOnColour();
 void restoreTerminal();
-
-// For the medium of the Windows console and the page (console.cpp): drops
-// what was typed ahead, unseen; ends the run, where a window opened for the
-// program alone waits for Enter and the page is told (it never returns).
-void dropTypedAheadInput();
-void endConsoleRun(int status);

@@ -1,5 +1,6 @@
-// Windows. Whether more was typed ahead cannot be told, and need not be: the
-// console shows it only when it is read.
+// Windows, and its console as the medium where a person types. Whether more
+// was typed ahead cannot be told, and need not be: the console shows it only
+// when it is read.
 #include "output.h"
 #include "reader.h"
 #include "system.h"
@@ -80,29 +81,45 @@ void restoreTerminal()
         SetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), modeBeforeColour);
 }
 
-void dropTypedAheadInput()
+namespace
 {
-    FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
-}
 
-// A console that holds this program alone was opened for it (a double-click
-// in Explorer, a shortcut) and closes the moment it ends, verdicts and all:
-// there the run waits for Enter before it ends.
-void endConsoleRun(int status)
+// The Windows console, a line editor of its own: it shows typed or pasted
+// lines only as the program reads them, one at a time after its prompt, and
+// drops them unseen after a refused answer, as the line editor does at a
+// Unix terminal.
+class Console : public Medium
 {
-    DWORD processes[2];
-    if (!output::terminal() || GetConsoleProcessList(processes, 2) != 1)
-        return;
-    endingStatus = status;
-    SetConsoleCtrlHandler(endQuietly, TRUE);
-    dropTypedAheadInput(); // only an Enter pressed now
-    output::freshLineAtTerminal();
-    output::write("Apasati Enter pentru a inchide fereastra.");
-    output::flush();
-    char c;
-    while (_read(0, &c, 1) == 1 && c != '\n')
-        ; // whatever was typed before Enter
-}
+  public:
+    bool dropTypedAhead() override
+    {
+        FlushConsoleInputBuffer(GetStdHandle(STD_INPUT_HANDLE));
+        return true;
+    }
+
+    // A console that holds this program alone was opened for it (a
+    // double-click in Explorer, a shortcut) and closes the moment it ends,
+    // verdicts and all: there the run waits for Enter before it ends.
+    void endRun(int status) override
+    {
+        DWORD processes[2];
+        if (!output::terminal() || GetConsoleProcessList(processes, 2) != 1)
+            return;
+        endingStatus = status;
+        SetConsoleCtrlHandler(endQuietly, TRUE);
+        dropTypedAhead(); // only an Enter pressed now
+        output::freshLineAtTerminal();
+        output::write("Apasati Enter pentru a inchide fereastra.");
+        output::flush();
+        char c;
+        while (_read(0, &c, 1) == 1 && c != '\n')
+            ; // whatever was typed before Enter
+    }
+};
+
+Console console;
+
+} // namespace
 
 Medium *startMedium()
 {

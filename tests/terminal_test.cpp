@@ -236,6 +236,22 @@ TEST_P(LineModeConsole, ShowsTheSessionAndEndsWithItsStatus)
 
 INSTANTIATE_TEST_SUITE_P(Everywhere, LineModeConsole, testing::ValuesIn(everywhere), caseName);
 
+// With the rules of the Windows console and the page, a line longer than
+// one read (here every line, three bytes a read) reads and shows as one
+// line: no prompt in the middle of it, and a refusal drops the rest of it.
+class SmallReadsConsole : public Console
+{
+  protected:
+    void SetUp() override { launch = {DIAGONALA_SMALL_READS}; }
+};
+
+TEST_P(SmallReadsConsole, ShowsTheSessionAndEndsWithItsStatus)
+{
+    play(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Everywhere, SmallReadsConsole, testing::ValuesIn(everywhere), caseName);
+
 constexpr Way lookedAtOnceWaiting = Way::lookedAtOnceWaiting;
 
 // Text sent with Ctrl-D instead of Enter leaves the cursor mid-line, and the

@@ -56,9 +56,10 @@ TEST_P(WindowsConsole, ShowsTheSessionFromAShell)
 
 INSTANTIATE_TEST_SUITE_P(
     Sessions, WindowsConsole,
-    testing::ValuesIn(named({"RowALine", "TypoMidRow", "RefusedOrderIsAskedAgain",
+    testing::ValuesIn(named({"RowALine", "TypoMidRow", "RetypedRowAfterATypo",
+                             "TypoOnTheOrdersLine", "RefusedOrderIsAskedAgain",
                              "PasteWithoutItsLastLineBreak", "TypoInsideAPasteAsksAgain",
-                             "EditWithLeft", "RecallWithUp"},
+                             "TypoInAMatrixOnOneLine", "EditWithLeft", "RecallWithUp"},
                             // wine's console shows a typed tab as ^I, Windows' as blanks
                             {Session{"EmptyAndBlankLinesAskAgain",
                                      {{"", order},
