@@ -37,7 +37,7 @@ EM_JS(void, pageShows, (int fd, const char *bytes, long count),
 
 EM_JS(void, pageDropsTypedAhead, (), { Module.dropTypedAhead(); });
 
-EM_JS(void, pageEndsRun, (int status), { Module.ended(status); });
+EM_JS(void, pageEndsRun, (int status), { Module.endRun(status); });
 
 EM_ASYNC_JS(void, pageDropsTheRun, (), { await new Promise(function(){}); });
 

@@ -43,9 +43,9 @@
     }
   }
 
-  // The run is over: the program exited, or stopped on its way, where
-  // nothing would read the input any more.
-  function ended(run) {
+  // The run ends: the program exited, or stopped on its way, where nothing
+  // would read the input any more.
+  function endRun(run) {
     line.hidden = true;
     restart.hidden = true;
     status.textContent = run.state === 'stopped' ? 'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.'
@@ -63,7 +63,7 @@
   // A run at the page's address: a kept one replayed, a link's answers, or
   // an empty one (run.js decides), in a fresh program.
   function start() {
-    const run = runs.start({ started, ended });
+    const run = runs.start({ started, endRun });
     end.hidden = true;
     line.hidden = true;
     restart.hidden = true;
@@ -72,8 +72,8 @@
       write: runs.writer(run),
       nextLine: (most) => runs.nextLine(run, most),
       dropTypedAhead: () => runs.dropTypedAhead(run),
-      ended: (status) => runs.exited(run, status),
-      onAbort: () => runs.stopped(run),
+      endRun: (status) => runs.endRun(run, status),
+      onAbort: () => runs.endRun(run, null),
     }).catch(() => {
       if (run === runs.current()) program.cannotStart(start);
     });
@@ -180,7 +180,7 @@
   // A program that stops inside a run (a trap: WebAssembly's RuntimeError,
   // thrown as a read of the run resumes it) ends that run.
   const trapped = (error) => {
-    if (runs.current() && window.WebAssembly && error instanceof WebAssembly.RuntimeError) runs.stopped(runs.current());
+    if (runs.current() && window.WebAssembly && error instanceof WebAssembly.RuntimeError) runs.endRun(runs.current(), null);
   };
   window.addEventListener('unhandledrejection', (event) => trapped(event.reason));
   window.addEventListener('error', (event) => trapped(event.error));

@@ -68,7 +68,7 @@ const runs = (() => {
   // Starts a run at the page's address: the answers of a run kept there,
   // replayed, and the line that was being typed; or else those of the
   // address's link. `page` is told when the program first writes
-  // (started(run)) and when the run is over (ended(run)).
+  // (started(run)) and when the run ends (endRun(run)).
   function start(page) {
     const replay = carried?.address === location.search ? carried : keptAt(location.search);
     carried = null;
@@ -207,21 +207,20 @@ const runs = (() => {
     };
   }
 
-  // The program exited with `status`, or (null) stopped on its way, where
-  // nothing would read the input any more.
-  function over(run, status) {
+  // The run ends: the program exited with `status`, or (null) stopped on its
+  // way, where nothing would read the input any more.
+  function endRun(run, status) {
     if (run !== current || run.state !== 'running') return;
     showWritten(run);
     run.state = status === null ? 'stopped' : 'exited';
     run.exitStatus = status;
-    run.page.ended(run);
+    run.page.endRun(run);
   }
 
   return {
     start, send, nextLine, dropTypedAhead, writer, carryOver, forget,
     current: () => current,
-    exited: (run, status) => over(run, status),
-    stopped: (run) => over(run, null),
+    endRun,
     // The line being typed changed: kept with the run.
     typingChanged: () => { if (current && current.typingToGiveBack === null) keep(current); },
   };

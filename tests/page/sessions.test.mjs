@@ -53,6 +53,19 @@ const sessions = [
     status: 0,
   },
   {
+    name: 'a row retyped after a typo fills that row',
+    steps: [
+      [{ type: '' }, order],
+      [{ type: '3\n' }, '3\na[1][1]='],
+      [{ type: '0 0 1\n' }, '0 0 1\na[2][1]='],
+      [{ type: '0 l 0\n' }, '0 l 0\ndiagonala: a[2][2]: nu este un numar intreg: l\na[2][1]='],
+      [{ type: '0 1 0\n' }, '0 1 0\na[3][1]='],
+      [{ type: '1 0 0\n' }, '1 0 0\n' + allOne + allZero],
+    ],
+    messages: 'diagonala: a[2][2]: nu este un numar intreg: l\n',
+    status: 0,
+  },
+  {
     name: 'a paste with old Mac line ends, and blank answers never recalled',
     steps: [
       [{ type: '' }, order],
