@@ -20,8 +20,10 @@ namespace
 const struct {
     const char *name;
     bool Options::*asked;
-} options[] = {
-    {"--explain", &Options::explain}, {"--help", &Options::help}, {"--version", &Options::version}};
+} options[] = {{"--explain", &Options::explain},
+               {"--help", &Options::help},
+               {"--steps", &Options::steps},
+               {"--version", &Options::version}};
 
 // A word of the input as a message shows it: at most shownMost characters,
 // then "...", and plain ASCII whatever bytes it holds.
@@ -173,6 +175,14 @@ elemente, rand cu rand, apoi raspunde in doua randuri:
 Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP
 intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele
 (1 pe DP, 0 in rest), rosu ce nu.
+
+Cu --steps, inainte de verdicte scrie trecerea prin matrice, element cu
+element: daca e pe DP, ce adauga la k (cei de 1 de pe DP) sau la h (cei de
+0 din rest) si cat sunt k si h dupa el; apoi comparatiile care aleg fiecare
+verdict. De exemplu, pentru o matrice de ordin 1 cu elementul 1:
+  a[1][1]=1: pe DP, este 1, k creste: k=1 h=0
+  k == 0: 1 == 0, nu
+  k == n: 1 == 1, da
 
 Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),
 despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin

@@ -10,6 +10,7 @@
 struct Options {
     bool explain = false; // the matrix drawn before the verdicts
     bool help = false;
+    bool steps = false; // the pass written step by step before the verdicts
     bool version = false;
 };
 

@@ -40,6 +40,65 @@ void writeBlanks(std::size_t count)
 
 } // namespace
 
+namespace
+{
+
+bool stepsShown = false, stepsColoured = false;
+
+const char *operatorOf(const char *what)
+{
+    return std::strstr(what, ">=") ? " >= " : " == ";
+}
+
+} // namespace
+
+void showSteps(bool shown)
+{
+    stepsShown = shown;
+    stepsColoured = shown && switchToColourWhereWelcome();
+    if (shown)
+        output::freshLine(); // piped, after the prompts
+}
+
+void step(int i, int j, int value, bool onDiagonal, int k, int h)
+{
+    if (!stepsShown)
+        return;
+    const bool asAsked = value == (onDiagonal ? 1 : 0);
+    output::write("a[");
+    output::write(i + 1);
+    output::write("][");
+    output::write(j + 1);
+    output::write("]=");
+    const Number number = Number() + value;
+    if (stepsColoured)
+        writePainted(number, onDiagonal, asAsked);
+    else
+        output::write(number);
+    if (onDiagonal)
+        output::write(asAsked ? ": pe DP, este 1, k creste: k=" : ": pe DP, nu este 1: k=");
+    else
+        output::write(asAsked ? ": in afara DP, este 0, h creste: k="
+                              : ": in afara DP, nu este 0: k=");
+    output::write(k);
+    output::write(" h=");
+    output::write(h);
+    output::write("\n");
+}
+
+bool tested(bool result, const char *what, int left, int right)
+{
+    if (!stepsShown)
+        return result;
+    output::write(what);
+    output::write(": ");
+    output::write(left);
+    output::write(operatorOf(what));
+    output::write(right);
+    output::write(result ? ", da\n" : ", nu\n");
+    return result;
+}
+
 void draw(const int a[largestOrder][largestOrder], int n)
 {
     if (n <= 0)

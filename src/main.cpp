@@ -45,29 +45,33 @@ int main(int argc, char *argv[])
             }
     } while (answersTakenBack());
 
+    if (options.explain)
+        draw(a, n);
+    showSteps(options.steps);
+
     // One pass over the block: k counts the ones on the secondary diagonal,
     // h the zeros among the n*n - n elements off it.
     for (i = 0; i < n; i++)
-        for (j = 0; j < n; j++)
+        for (j = 0; j < n; j++) {
             if (j == n - 1 - i)
                 k += a[i][j] == 1;
             else
                 h += a[i][j] == 0;
+            step(i, j, a[i][j], j == n - 1 - i, k, h);
+        }
 
-    if (options.explain)
-        draw(a, n);
-    if (k == 0)
+    if (tested(k == 0, "k == 0", k, 0))
         verdict("Toate elementele de pe DP sunt diferite de 1");
-    else if (k == n)
+    else if (tested(k == n, "k == n", k, n))
         verdict("Toate elementele de pe DP au valoarea 1");
     else
         verdict("DP nu are toate elemente egale cu 1");
 
     // n is at most largestOrder but has no lower bound: when it is 0 or
     // less, no element was read and h is 0, so n * n - n is never reached.
-    if (h == 0)
+    if (tested(h == 0, "h == 0", h, 0))
         verdict("Restul elementelor sunt diferite de 0");
-    else if (h >= n * n - n)
+    else if (tested(h >= n * n - n, "h >= n*n-n", h, n * n - n))
         verdict("Restul elementelor au valoarea 0");
     else
         verdictWithoutLineBreak("Restul elementelor au si valori diferite de 0");

@@ -46,3 +46,29 @@ TEST_F(Dialogue, ExplainWithOutputPipedIsTheSameHoweverTheAnswersAreTyped)
         stop();
     }
 }
+
+// --steps at a terminal that takes colour: each step's element is coloured
+// as in the drawing (here a 5 on the diagonal: red, bold); plain elsewhere.
+TEST_F(Dialogue, StepsColourTheirElementWhereColourIsWelcome)
+{
+    for (const auto &[noColour, shown] :
+         {std::pair<const char *, char>{nullptr, 'R'}, {"1", '.'}}) {
+        SCOPED_TRACE(noColour ? "NO_COLOR set" : "at a terminal");
+        environment = {{"NO_COLOR", noColour}};
+        arguments = {"--steps"};
+        drawn.reset();
+        startInTerminal();
+        ASSERT_TRUE(screenShows(texts::order)) << drawn.text();
+        ASSERT_TRUE(type("1\n5\n"));
+        const std::string step = "a[1][1]=5: pe DP, nu este 1: k=0 h=0\n";
+        ASSERT_TRUE(screenShows(texts::order + "1\na[1][1]=5\n" + step + "k == 0: 0 == 0, da\n" +
+                                texts::noneOne + "h == 0: 0 == 0, da\n" + texts::noneZero))
+            << drawn.text();
+        const std::string colours = drawn.colours(2);
+        ASSERT_GT(colours.size(), 8u);
+        EXPECT_EQ(colours.substr(0, 9), std::string(8, '.') + shown) << colours;
+        EXPECT_EQ(colours.find_first_of("rgRG", 9), std::string::npos) << colours;
+        EXPECT_EQ(exitStatus(), 0);
+        stop();
+    }
+}

@@ -171,6 +171,48 @@ INSTANTIATE_TEST_SUITE_P(
              "diagonala: a[1][2]: nu este un numar intreg: x\n", explain}),
     caseName);
 
+// --steps writes the pass on lines of its own before the verdicts, an
+// element a line in the order the pass visits them, each with both counts
+// after it, then the comparisons that choose each verdict, as far as they
+// are made; after the drawing, with --explain. Nothing else changes.
+const std::vector<std::string> steps = {"--steps"};
+INSTANTIATE_TEST_SUITE_P(
+    Steps, Piped,
+    testing::Values(Case{"EachKindOfStep", "2\n0 1\n5 7\n",
+                         prompts(2) +
+                             "\na[1][1]=0: in afara DP, este 0, h creste: k=0 h=1\n"
+                             "a[1][2]=1: pe DP, este 1, k creste: k=1 h=1\n"
+                             "a[2][1]=5: pe DP, nu este 1: k=1 h=1\n"
+                             "a[2][2]=7: in afara DP, nu este 0: k=1 h=1\n"
+                             "k == 0: 1 == 0, nu\nk == n: 1 == 2, nu\n" +
+                             someOne + "h == 0: 1 == 0, nu\nh >= n*n-n: 1 >= 2, nu\n" + someZero,
+                         0, "", steps},
+                    Case{"AllOneAllZero", "2 0 1 1 0",
+                         prompts(2) +
+                             "\na[1][1]=0: in afara DP, este 0, h creste: k=0 h=1\n"
+                             "a[1][2]=1: pe DP, este 1, k creste: k=1 h=1\n"
+                             "a[2][1]=1: pe DP, este 1, k creste: k=2 h=1\n"
+                             "a[2][2]=0: in afara DP, este 0, h creste: k=2 h=2\n"
+                             "k == 0: 2 == 0, nu\nk == n: 2 == 2, da\n" +
+                             allOne + "h == 0: 2 == 0, nu\nh >= n*n-n: 2 >= 2, da\n" + allZero,
+                         0, "", steps},
+                    Case{"OrderZeroComparesOnly", "0\n",
+                         order + "\nk == 0: 0 == 0, da\n" + noneOne + "h == 0: 0 == 0, da\n" +
+                             noneZero,
+                         0, "", steps},
+                    Case{"AfterTheDrawing",
+                         "1 1",
+                         prompts(1) +
+                             "\n[1]\na[1][1]=1: pe DP, este 1, k creste: k=1 h=0\n"
+                             "k == 0: 1 == 0, nu\nk == n: 1 == 1, da\n" +
+                             allOne + "h == 0: 0 == 0, da\n" + noneZero,
+                         0,
+                         "",
+                         {"--steps", "--explain"}},
+                    Case{"RefusedAnswerStepsNothing", "1 x\n", order + "a[1][1]=", 1,
+                         "diagonala: a[1][1]: nu este un numar intreg: x\n", steps}),
+    caseName);
+
 // A verdict that could not be written is a failure, not a success.
 void expectOutputFailure(Destination output)
 {

@@ -36,7 +36,7 @@ inline std::string unknown(const std::string &shown)
 inline std::string help(bool editingKeys)
 {
     return std::string(
-               "Utilizare: diagonala [--explain | --help | --version]\n"
+               "Utilizare: diagonala [--explain | --help | --steps | --version]\n"
                "\n"
                "Cere ordinul n al unei matrice patratice (cel mult " +
                largest +
@@ -49,6 +49,14 @@ inline std::string help(bool editingKeys)
                "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
                "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
                "(1 pe DP, 0 in rest), rosu ce nu.\n"
+               "\n"
+               "Cu --steps, inainte de verdicte scrie trecerea prin matrice, element cu\n"
+               "element: daca e pe DP, ce adauga la k (cei de 1 de pe DP) sau la h (cei de\n"
+               "0 din rest) si cat sunt k si h dupa el; apoi comparatiile care aleg fiecare\n"
+               "verdict. De exemplu, pentru o matrice de ordin 1 cu elementul 1:\n"
+               "  a[1][1]=1: pe DP, este 1, k creste: k=1 h=0\n"
+               "  k == 0: 1 == 0, nu\n"
+               "  k == n: 1 == 1, da\n"
                "\n"
                "Numerele sunt intregi zecimale pe 32 de biti (semn optional, fara punct),\n"
                "despartite de spatii, taburi sau randuri noi. Un numar gresit, un ordin\n"
