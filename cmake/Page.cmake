@@ -83,11 +83,12 @@ build_for_the_page(diagonala-js js)
 add_dependencies(diagonala-js waiting-names)
 
 # The page: web/index.html with its scripts (web/*.js) and the program inside
-# it; beside it, the program as JavaScript.
+# it; beside it, the program as JavaScript and the step view's script, which
+# only a run with --steps fetches, once it has its verdicts.
 set(program ${PROJECT_BINARY_DIR}/program)
 set(pageScripts web/guest.js web/address.js web/transcript.js web/lines.js web/run.js web/program.js web/install.js
                 web/lesson.js web/page.js)
-set(pageFiles index.html diagonala-js.js)
+set(pageFiles index.html diagonala-js.js steps.js)
 set(copyWasm "")
 if(NOT DIAGONALA_SINGLE_FILE)
   list(APPEND pageFiles diagonala.wasm)
@@ -99,9 +100,9 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -DPAGE=${PROJECT_SOURCE_DIR}/web/index.html -DFOLDER=${program}
           -DOUT=${PROJECT_BINARY_DIR}/index.html -DHEADERS=${PROJECT_BINARY_DIR}/_headers
           -P ${PROJECT_SOURCE_DIR}/cmake/InlineScripts.cmake
-  COMMAND ${CMAKE_COMMAND} -E copy ${program}/diagonala-js.js ${PROJECT_BINARY_DIR}
+  COMMAND ${CMAKE_COMMAND} -E copy ${program}/diagonala-js.js ${PROJECT_SOURCE_DIR}/web/steps.js ${PROJECT_BINARY_DIR}
   ${copyWasm}
-  DEPENDS diagonala diagonala-js web/index.html ${pageScripts} cmake/InlineScripts.cmake
+  DEPENDS diagonala diagonala-js web/index.html ${pageScripts} web/steps.js cmake/InlineScripts.cmake
   COMMENT "Making the page, one file, and the program as JavaScript beside it")
 add_custom_target(page ALL DEPENDS ${page})
 
@@ -119,7 +120,7 @@ if(NOT DIAGONALA_SINGLE_FILE)
   string(APPEND NEEDED ", 'diagonala.wasm'")
 endif()
 list(JOIN served "', '" BESIDE)
-set(BESIDE "'${BESIDE}'")
+set(BESIDE "'${BESIDE}', 'steps.js'")
 set(BUILD "@BUILD@") # named once the page is made
 configure_file(web/sw.js sw.js.in @ONLY)
 string(REPLACE ";" "\\;" pageList "${page}")

@@ -45,9 +45,10 @@ namespace
 
 bool stepsShown = false, stepsColoured = false;
 
+// The comparison's operator, the second word of `what`.
 const char *operatorOf(const char *what)
 {
-    return std::strstr(what, ">=") ? " >= " : " == ";
+    return what[2] == '>' ? " >= " : " == ";
 }
 
 } // namespace
@@ -60,7 +61,9 @@ void showSteps(bool shown)
         output::freshLine(); // piped, after the prompts
 }
 
-void step(int i, int j, int value, bool onDiagonal, int k, int h)
+// Not inlined: in the page, code inside main is guarded for the waits of
+// its reads, and costs the page's weight several times over.
+[[gnu::noinline]] void step(int i, int j, int value, bool onDiagonal, int k, int h)
 {
     if (!stepsShown)
         return;
@@ -86,7 +89,7 @@ void step(int i, int j, int value, bool onDiagonal, int k, int h)
     output::write("\n");
 }
 
-bool tested(bool result, const char *what, int left, int right)
+[[gnu::noinline]] bool tested(bool result, const char *what, int left, int right)
 {
     if (!stepsShown)
         return result;

@@ -1,6 +1,7 @@
 // The page's address, made in one place: the options ticked and the theme
 // (a teacher links to ?explain, a lesson asks for ?theme=dark), and a run's
-// answers (?in=LINES, and &eof where its input was closed). Read as the page
+// answers (?in=LINES, and &eof where its input was closed, &step=N for the
+// step shown). Read as the page
 // loads; written for the page's own address, an exercise and a run's link.
 'use strict';
 
@@ -35,9 +36,13 @@ const address = (() => {
     },
     // The empty exercise with the options `words`.
     exercise: (words) => page(query(words)),
-    // The link that replays a run: every line it read, and its input's end.
-    ofRun: (words, lines, inputClosed) =>
-      page(query([...words, 'in=' + encodeURIComponent(lines.join('\n')), ...(inputClosed ? ['eof'] : [])])),
+    // The step a link opens its run at (step=N, counted from 1), or null.
+    step: () => (/^[1-9][0-9]*$/.test(given.get('step') ?? '') ? Number(given.get('step')) : null),
+    // The link that replays a run: every line it read, its input's end, and
+    // the step shown, where a step is.
+    ofRun: (words, lines, inputClosed, step = null) =>
+      page(query([...words, 'in=' + encodeURIComponent(lines.join('\n')), ...(inputClosed ? ['eof'] : []),
+        ...(step ? [`step=${step}`] : [])])),
     // The page's own address becomes the options `words` alone: a link's
     // answers leave it, so that a reload does not replay them.
     keepOptionsOnly(words) {

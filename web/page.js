@@ -9,6 +9,7 @@
 (() => {
   const line = document.getElementById('line');
   const explain = document.getElementById('explain');
+  const stepsBox = document.getElementById('steps');
   const end = document.getElementById('end');
   const status = document.getElementById('status');
   const again = document.getElementById('again');
@@ -23,7 +24,8 @@
   // The page's options: each a control, the argument it hands the program
   // and its word in the page's address (a teacher links to ?explain). The
   // one place where controls become a run's arguments and address words.
-  const options = [{ control: explain, argument: '--explain', word: 'explain' }];
+  const options = [{ control: explain, argument: '--explain', word: 'explain' },
+    { control: stepsBox, argument: '--steps', word: 'steps' }];
   const ticked = () => options.filter((option) => option.control.checked);
   const programArguments = () => ticked().map((option) => option.argument);
   const addressWords = () => ticked().map((option) => option.word);
@@ -52,6 +54,16 @@
       : `Programul s-a încheiat cu codul de ieșire ${run.exitStatus}.`;
     shared.textContent = '';
     linkField.hidden = true;
+    // A run with --steps shows them once it has its verdicts, at the step a
+    // link names; a link shared then opens at the step shown.
+    if (stepsBox.checked)
+      stepView().then((view) => {
+        if (run !== runs.current()) return;
+        view.show(transcript.text(), run === openedAtStep ? address.step() : null, (step) => {
+          shownStep = step;
+          showAddress();
+        });
+      }, () => {});
     showAddress();
     end.hidden = false;
     // The focus rests on the end itself, which a screen reader reads out: a
@@ -63,7 +75,10 @@
   // A run at the page's address: a kept one replayed, a link's answers, or
   // an empty one (run.js decides), in a fresh program.
   function start() {
+    shownStep = null;
+    loadedView?.then((view) => view.clear(), () => {});
     const run = runs.start({ started, endRun });
+    if (openedAtStep === undefined) openedAtStep = run;
     end.hidden = true;
     line.hidden = true;
     restart.hidden = true;
@@ -100,7 +115,24 @@
 
   // The address that replays a run: every line the program read, refused
   // ones too, in order, and the options ticked (ticking one starts a run).
-  const linkTo = (run) => address.ofRun(addressWords(), run.read, run.inputClosed);
+  const linkTo = (run) => address.ofRun(addressWords(), run.read, run.inputClosed, shownStep);
+  // The run that the page's address started, which a link's step=N names,
+  // and the step shown of the run that has ended, if any.
+  let openedAtStep;
+  let shownStep = null;
+
+  // The step view (steps.js), fetched once, only for a run with --steps.
+  let loadedView = null;
+  const stepView = () => (loadedView ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = program.scriptAddress('steps.js');
+    script.addEventListener('load', () => resolve(steps));
+    script.addEventListener('error', () => {
+      loadedView = null;
+      reject(new Error('steps.js'));
+    });
+    document.head.append(script);
+  }));
 
   // The page's own address for the options and the theme: an empty
   // exercise, for a lesson.

@@ -10,9 +10,9 @@ const program = (() => {
 
   // Where the browser enforces Trusted Types (the page's policy asks for
   // them), a script's address is handed over only through this, the page's
-  // one policy, which knows two addresses: the service worker's and the
-  // program's as JavaScript.
-  const scripts = ['sw.js', 'diagonala-js.js'];
+  // one policy, which knows three addresses: the service worker's, the
+  // program's as JavaScript and the step view's.
+  const scripts = ['sw.js', 'diagonala-js.js', 'steps.js'];
   const policy = window.trustedTypes?.createPolicy('diagonala', {
     createScriptURL: (file) => {
       if (!scripts.includes(file)) throw new TypeError(`not a script of this page: ${file}`);

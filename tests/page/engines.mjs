@@ -201,8 +201,8 @@ class Puppeteer {
   }
 }
 
-const keys = { Enter: '\uE007', ArrowUp: '\uE013', ArrowDown: '\uE015', Backspace: '\uE003', Tab: '\uE004',
-               Control: '\uE009', Shift: '\uE008' };
+const keys = { Enter: '\uE007', ArrowUp: '\uE013', ArrowDown: '\uE015', ArrowLeft: '\uE012', ArrowRight: '\uE014',
+               Home: '\uE011', End: '\uE010', Backspace: '\uE003', Tab: '\uE004', Control: '\uE009', Shift: '\uE008' };
 
 function freePort() {
   return new Promise((resolve, reject) => {
