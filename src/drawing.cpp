@@ -43,7 +43,7 @@ void writeBlanks(std::size_t count)
 namespace
 {
 
-bool stepsShown = false, stepsColoured = false;
+bool stepsColoured = false;
 
 // The comparison's operator, the second word of `what`.
 const char *operatorOf(const char *what)
@@ -53,6 +53,8 @@ const char *operatorOf(const char *what)
 
 } // namespace
 
+bool stepsShown = false;
+
 void showSteps(bool shown)
 {
     stepsShown = shown;
@@ -61,12 +63,8 @@ void showSteps(bool shown)
         output::freshLine(); // piped, after the prompts
 }
 
-// Not inlined: in the page, code inside main is guarded for the waits of
-// its reads, and costs the page's weight several times over.
-[[gnu::noinline]] void step(int i, int j, int value, bool onDiagonal, int k, int h)
+void writeStep(int i, int j, int value, bool onDiagonal, int k, int h)
 {
-    if (!stepsShown)
-        return;
     const bool asAsked = value == (onDiagonal ? 1 : 0);
     output::write("a[");
     output::write(i + 1);
@@ -89,7 +87,7 @@ void showSteps(bool shown)
     output::write("\n");
 }
 
-[[gnu::noinline]] bool tested(bool result, const char *what, int left, int right)
+bool tested(bool result, const char *what, int left, int right)
 {
     if (!stepsShown)
         return result;

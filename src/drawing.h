@@ -14,8 +14,15 @@ void draw(const int a[largestOrder][largestOrder], int n);
 void showSteps(bool shown);
 
 // The pass has visited a[i][j] (counted from 0), `value`, on the secondary
-// diagonal or off it; `k` and `h` are the counts after it.
-void step(int i, int j, int value, bool onDiagonal, int k, int h);
+// diagonal or off it; `k` and `h` are the counts after it. Costs a piped run
+// without --steps nothing but the test.
+extern bool stepsShown;
+void writeStep(int i, int j, int value, bool onDiagonal, int k, int h);
+inline void step(int i, int j, int value, bool onDiagonal, int k, int h)
+{
+    if (stepsShown)
+        writeStep(i, j, value, onDiagonal, k, h);
+}
 
 // A comparison that chooses a verdict, `left` against `right` as `what`
 // names them ("k == 0"): gives `result`, written as a step.

@@ -64,7 +64,6 @@ bool Reader::takeAfter(char &c, bool beforeAnswer)
     if (next == last && (inputEnded || !refill(beforeAnswer)))
         return false;
     c = lastTaken = *next++;
-    lineEnds += c == '\n';
     return true;
 }
 
@@ -85,6 +84,8 @@ bool Reader::refill(bool beforeAnswer)
     next = bytes;
     last = bytes + got;
     lineCut = got >= static_cast<long>(readSize) && last[-1] != '\n';
+    lineOfBlock = linesRead;
+    linesRead += last[-1] == '\n';
     // The medium has shown the line it gave: typed, or drawn by an editor.
     if (medium)
         output::afterEcho(last[-1] == '\n');

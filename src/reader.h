@@ -65,9 +65,10 @@ class Reader
 
     bool unreadable() const { return failed; }
 
-    // The line that the character taken last came from, counted from 0 by
-    // the line ends taken before it: answers of one typed line share it.
-    std::size_t line() const { return lineEnds - (lastTaken == '\n'); }
+    // The line that the character taken last came from, where a person
+    // types (a medium gives a line, or a part of one, a read), counted from
+    // 0: answers of one typed line share it.
+    std::size_t line() const { return lineOfBlock; }
 
     // Drops what came after a refused answer, so that the person sees at
     // once what was wrong and answers again.
@@ -85,7 +86,7 @@ class Reader
     char block[readSize];
     const char *next = nullptr, *last = nullptr;
     char lastTaken = '\n';
-    std::size_t lineEnds = 0; // taken so far
+    std::size_t linesRead = 0, lineOfBlock = 0; // whole lines read before the block, its line
     bool inputEnded = false, failed = false;
     bool lineCut = false; // the last read filled the block in the middle of a line
 };
