@@ -57,6 +57,18 @@ for (const name of workflows) {
   });
 }
 
+// A push is judged in about the time of its longest stage: each stage of
+// .ci/run is a job of its own, the matrix naming them all.
+test('CI runs every stage of .ci/run as a job of its own', () => {
+  const text = readFileSync(path.join(folder, 'ci.yml'), 'utf8');
+  const listed = execFileSync('bash', [path.join(root, '.ci/run'), '--list'], { encoding: 'utf8' }).trim().split('\n');
+  const matrix = /stage:\n((?:\s+- [\w+-]+\n)+)/.exec(text);
+  assert.ok(matrix, 'no matrix of stages');
+  assert.deepEqual(matrix[1].trim().split('\n').map((line) => line.trim().slice(2)), listed);
+  assert.match(text, /run: bash \.ci\/run "\$STAGE"\n/);
+  assert.match(text, /fail-fast: false/);
+});
+
 test('the release runs .ci/release in Debian 12, attests, publishes and deploys', () => {
   const text = readFileSync(path.join(folder, 'release.yml'), 'utf8');
   assert.match(text, /tags:\n\s+- "v\*\.\*\.\*"/);
@@ -77,7 +89,7 @@ test("the release notes name the page's address, the files and how to check them
   assert.match(notes, /https:\/\/owner\.example\/diagonala\//);
   for (const file of ['diagonala-9.8.7-win64.zip', 'diagonala-9.8.7-linux-x86_64.tar.gz',
     'diagonala-9.8.7-linux-aarch64.tar.gz', 'diagonala_9.8.7_amd64.deb', 'diagonala_9.8.7_arm64.deb',
-    'diagonala-9.8.7-web.zip', 'releases/latest/download/diagonala.json']) {
+    'diagonala-9.8.7-web.zip', 'diagonala-9.8.7-tests.zip', 'releases/latest/download/diagonala.json']) {
     assert.ok(notes.includes(file), file);
   }
   assert.match(notes, /sha256sum -c SHA256SUMS/);
