@@ -20,10 +20,11 @@ namespace
 const struct {
     const char *name;
     bool Options::*asked;
-} options[] = {{"--explain", &Options::explain},
-               {"--help", &Options::help},
-               {"--steps", &Options::steps},
-               {"--version", &Options::version}};
+    const char *alias; // what students type first, for --help
+} options[] = {{"--explain", &Options::explain, nullptr},
+               {"--help", &Options::help, "-h"},
+               {"--steps", &Options::steps, nullptr},
+               {"--version", &Options::version, nullptr}};
 
 // A word of the input as a message shows it: at most shownMost characters,
 // then "...", and plain ASCII whatever bytes it holds.
@@ -144,7 +145,8 @@ Options readCommandLine(int argc, char *argv[])
     for (int arg = 1; arg < argc; arg++) {
         bool known = false;
         for (const auto &option : options)
-            if (std::strcmp(argv[arg], option.name) == 0)
+            if (std::strcmp(argv[arg], option.name) == 0 ||
+                (option.alias && std::strcmp(argv[arg], option.alias) == 0))
                 known = asked.*option.asked = true;
         if (known)
             continue;
@@ -171,6 +173,7 @@ elemente, rand cu rand, apoi raspunde in doua randuri:
   - daca elementele de pe diagonala secundara (DP) sunt toate 1,
     niciunul 1 sau doar unele;
   - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.
+DP este numele dat aici diagonalei secundare.
 
 Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP
 intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele
@@ -206,6 +209,7 @@ Codul de iesire:
   0  ambele verdicte au fost scrise, ori textul --help sau --version
   1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat
      prea devreme, ori iesirea standard nu a putut fi scrisa
+  130  Ctrl-C a oprit programul
 )");
     return finish();
 }

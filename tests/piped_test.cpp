@@ -397,7 +397,7 @@ TEST(Input, UnreadableEndsWithStatusOne)
 TEST(Arguments, HelpDescribesTheProgramWithoutReadingInput)
 {
     const std::vector<std::string> lines[] = {
-        {"--help"}, {"--explain", "--help"}, {"--version", "--help"}, {"--help", "extra"}};
+        {"--help"}, {"-h"}, {"--explain", "--help"}, {"--version", "--help"}, {"--help", "extra"}};
     for (const auto &args : lines) {
         Result r = run("", Destination::captured, args, Source::directory);
         EXPECT_EQ(r.out, help(programEdits())) << args[0];

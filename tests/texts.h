@@ -45,6 +45,7 @@ inline std::string help(bool editingKeys)
                "  - daca elementele de pe diagonala secundara (DP) sunt toate 1,\n"
                "    niciunul 1 sau doar unele;\n"
                "  - daca celelalte elemente sunt toate 0, niciunul 0 sau doar unele.\n"
+               "DP este numele dat aici diagonalei secundare.\n"
                "\n"
                "Cu --explain, inainte de verdicte deseneaza matricea, cu elementele de pe DP\n"
                "intre paranteze drepte; la un terminal cu culori, verde e ce cer verdictele\n"
@@ -78,7 +79,8 @@ inline std::string help(bool editingKeys)
            "Codul de iesire:\n"
            "  0  ambele verdicte au fost scrise, ori textul --help sau --version\n"
            "  1  intrarea a fost refuzata, nu a putut fi citita sau s-a terminat\n"
-           "     prea devreme, ori iesirea standard nu a putut fi scrisa\n";
+           "     prea devreme, ori iesirea standard nu a putut fi scrisa\n"
+           "  130  Ctrl-C a oprit programul\n";
 }
 
 } // namespace texts

@@ -4,7 +4,10 @@
 // beside it, one step at a time, with Înapoi and Înainte, the arrow keys,
 // Home and End. The steps are the lines the program wrote for them (each
 // begins with its element as its prompt names it and its value); the page
-// computes nothing of the pass, and holds none of its words.
+// computes nothing of the pass, and holds none of its words. The page's
+// style frames the step's element and sets it bold, a mark that does not
+// rest on colour alone, with its line beside it where there is room and
+// below it on a phone.
 'use strict';
 
 const steps = (() => {
