@@ -20,8 +20,10 @@
 // - Only the page's own files, at their own addresses, are kept: a host that
 //   sends the page elsewhere (a school's login page) is followed as if no
 //   worker stood between, and what it gives is never kept.
-// - The copy's name changes with every build, and older copies go once the
-//   new worker takes over.
+// - The copy's name changes with every build and holds the worker's scope,
+//   and older copies of this scope go once the new worker takes over:
+//   caches belong to the whole site, and a copy of the page at another path
+//   of the same host (another class's, another fork's) keeps its own.
 // The page is one file with its program inside, so whatever mix of old and
 // new copies a half-finished update leaves, the page that runs is one
 // version. The program as JavaScript, for browsers without WebAssembly, is
@@ -29,7 +31,8 @@
 // fetches it), and from then on asked of the host afresh like every file.
 'use strict';
 
-const kept = 'diagonala-@BUILD@';
+const scope = self.registration.scope;
+const kept = `diagonala-@BUILD@ ${scope}`;
 // What the page cannot run without: the page, and its WebAssembly when it
 // stands apart from it.
 const needed = [@NEEDED@];
@@ -38,7 +41,7 @@ const beside = [@BESIDE@];
 const javaScript = 'diagonala-js.js';
 const patience = 4000; // ms: how long a slow network is waited for, when a copy is kept
 
-const own = (file) => new URL(file, self.registration.scope).href;
+const own = (file) => new URL(file, scope).href;
 const page = own('index.html');
 const files = new Set([...needed, ...beside, javaScript].map(own));
 
@@ -94,7 +97,7 @@ self.addEventListener('install', (event) => {
 
 self.addEventListener('activate', (event) => event.waitUntil((async () => {
   for (const name of await caches.keys())
-    if (name !== kept && name.startsWith('diagonala')) await caches.delete(name);
+    if (name !== kept && name.startsWith('diagonala-') && name.endsWith(` ${scope}`)) await caches.delete(name);
   await self.clients.claim();
 })()));
 

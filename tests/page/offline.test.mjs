@@ -66,6 +66,38 @@ inEverySetup((setup) => {
     }
   });
 
+  // Two copies of the page at two paths of one host (two classes', two
+  // forks'), of two builds: caches belong to the whole site, and the second
+  // worker to take over keeps to its own scope, so both open offline.
+  test('two installs at two paths of one host each open offline', bounded, async () => {
+    const root = await mkdtemp(path.join(tmpdir(), 'diagonala-sites-'));
+    for (const at of ['a', 'b']) await cp(folder, path.join(root, at), { recursive: true });
+    // The second as another build: its copy named otherwise.
+    const worker = path.join(root, 'b', 'sw.js');
+    await writeFile(worker, (await readFile(worker, 'utf8')).replace(/diagonala-([0-9a-f]{16})/, 'diagonala-0000$1'));
+    let host = await serve(root);
+    const { port } = host;
+    const tab = await setup.browser.open();
+    try {
+      for (const at of ['a', 'b']) {
+        await tab.goto(`${host.address}${at}/index.html`);
+        await until(() => transcript(tab), order, `opening /${at}/`);
+        await waitForTheWorker(tab);
+        await until(() => tab.evaluate(async () => (await caches.keys()).length), at === 'a' ? 1 : 2, `/${at}/ kept`);
+      }
+      await host.close();
+      host = null;
+      for (const at of ['a', 'b']) {
+        await tab.goto(`http://127.0.0.1:${port}/${at}/index.html`);
+        await until(() => transcript(tab), order, `/${at}/ offline`);
+      }
+    } finally {
+      await tab.close();
+      await host?.close();
+      await rm(root, { recursive: true, force: true });
+    }
+  });
+
   // On a phone whose storage is full, a copy that cannot be written changes
   // nothing that is shown: the host's good answer is.
   test('a copy that cannot be written never hides a change on the host', bounded, async () => {
@@ -257,14 +289,17 @@ self.addEventListener('message', (event) => { if (event.data === 'full') self.fu
       await waitForTheWorker(tab);
       const [first, ...more] = await copies();
       assert.deepEqual(more, [], 'one copy');
+      // A copy is named by its build and its worker's scope.
+      const build = first.slice(0, first.indexOf(' '));
+      assert.equal(first.slice(build.length + 1), host.address, 'the scope in the copy\'s name');
       // The next build: a changed page, and a worker that names its copy anew.
       for (const [file, from, to] of [['index.html', '<h1>diagonala</h1>', '<h1>diagonala 2</h1>'],
-                                      ['sw.js', first, first + '-next']]) {
+                                      ['sw.js', build, build + '-next']]) {
         const where = path.join(copy, file);
         await writeFile(where, (await readFile(where, 'utf8')).replace(from, to));
       }
       await tab.evaluate(() => navigator.serviceWorker.getRegistration().then((registration) => registration.update()));
-      await until(copies, [first + '-next'], 'the new copy alone');
+      await until(copies, [`${build}-next ${host.address}`], 'the new copy alone');
       await tab.goto(host.address);
       await until(() => tab.evaluate(() => document.querySelector('h1').textContent), 'diagonala 2', 'the new page');
     } finally {
