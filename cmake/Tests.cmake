@@ -83,8 +83,10 @@ if(GTest_FOUND AND VTERM_FOUND)
     add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit)
   endif()
   gtest_discover_tests(diagonala_tests PROPERTIES TIMEOUT 60)
-  # The judge as teachers use it, a test a concern (tests/judge_test.py).
+  # The judge as teachers use it, a test a concern (tests/judge_test.py);
+  # the verdicts that documents list, the program's own.
   if(DIAGONALA_PYTHON)
+    add_test(NAME Documents.ListTheProgramsVerdicts COMMAND ${DIAGONALA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/verdict_lists.py)
     foreach(concern Written Refused Judged Compared Misbehaving Documented)
       add_test(NAME Judge.${concern}
                COMMAND ${DIAGONALA_PYTHON} ${PROJECT_SOURCE_DIR}/tests/judge_test.py ${CMAKE_CURRENT_BINARY_DIR}

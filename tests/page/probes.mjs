@@ -23,13 +23,13 @@ export const servedOnly = existsSync(path.join(folder, 'diagonala.wasm')) &&
 // The largest order, as the program names it (src/matrix.h).
 export const largestOrder = Number(/constexpr int largestOrder = (\d+);/.exec(
   readFileSync(new URL('../../src/matrix.h', import.meta.url), 'utf8'))[1]);
-export const order = 'Matricea patratica de ordin ';
-export const allOne = 'Toate elementele de pe DP au valoarea 1\n';
-export const someOne = 'DP nu are toate elemente egale cu 1\n';
-export const noneOne = 'Toate elementele de pe DP sunt diferite de 1\n';
-export const allZero = 'Restul elementelor au valoarea 0\n';
-export const someZero = 'Restul elementelor au si valori diferite de 0\n'; // a terminal's line break
-export const noneZero = 'Restul elementelor sunt diferite de 0\n';
+// The program's texts, from the one place the C++ tests take them too
+// (tests/texts.h), so that a text changed there holds for the page's tests.
+const texts = Object.fromEntries([...readFileSync(new URL('../texts.h', import.meta.url), 'utf8')
+  .matchAll(/^inline const std::string (\w+) = "((?:[^"\\]|\\.)*)";/gm)]
+  .map(([, name, text]) => [name, text.replace(/\\n/g, '\n').replace(/\\(.)/g, '$1')]));
+export const { order, allOne, someOne, noneOne, allZero, noneZero } = texts;
+export const someZero = texts.someZero + '\n'; // a terminal's line break
 export const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}.`;
 
 export const transcript = (tab) => tab.evaluate(() => document.getElementById('transcript').textContent);
