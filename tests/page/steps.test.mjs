@@ -52,7 +52,8 @@ inEverySetup((setup) => {
       await ended(tab);
       const written = await writtenSteps(tab);
       assert.equal(written.length, 4, 'a step an element');
-      assert.equal((await view(tab)).hidden, false);
+      // The step view's script comes once the run has its verdicts.
+      await until(async () => (await view(tab)).hidden, false, 'the steps shown');
       await showsStep(tab, written[0], 'the first step');
       assert.equal(await tab.evaluate(() => document.getElementById('step-back').getAttribute('aria-disabled')), 'true');
       await tab.click('#step-forward');
