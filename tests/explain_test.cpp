@@ -59,7 +59,9 @@ TEST_F(Dialogue, StepsColourTheirElementWhereColourIsWelcome)
         drawn.reset();
         startInTerminal();
         ASSERT_TRUE(screenShows(texts::order)) << drawn.text();
-        ASSERT_TRUE(type("1\n5\n"));
+        ASSERT_TRUE(type("1\n"));
+        ASSERT_TRUE(screenShows(texts::order + "1\na[1][1]=")) << drawn.text();
+        ASSERT_TRUE(type("5\n"));
         const std::string step = "a[1][1]=5: pe DP, nu este 1: k=0 h=0\n";
         ASSERT_TRUE(screenShows(texts::order + "1\na[1][1]=5\n" + step + "k == 0: 0 == 0, da\n" +
                                 texts::noneOne + "h == 0: 0 == 0, da\n" + texts::noneZero))
