@@ -1,8 +1,9 @@
-// The page's address, made in one place: the options ticked and the theme
+// The page's addresses, made in one place: the options ticked and the theme
 // (a teacher links to ?explain, a lesson asks for ?theme=dark), and a run's
 // answers (?in=LINES, and &eof where its input was closed, &step=N for the
-// step shown). Read as the page
-// loads; written for the page's own address, an exercise and a run's link.
+// step shown). Read as the page loads; written for the page's own address,
+// an exercise and a run's link. Also the addresses of the scripts the page
+// loads beside itself.
 'use strict';
 
 const address = (() => {
@@ -22,8 +23,22 @@ const address = (() => {
     return url.href;
   };
 
+  // Where the browser enforces Trusted Types (the page's policy asks for
+  // them), a script's address is handed over only through this, the page's
+  // one policy, which knows three addresses: the service worker's, the
+  // program's as JavaScript and the step view's.
+  const scripts = ['sw.js', 'diagonala-js.js', 'steps.js'];
+  const policy = window.trustedTypes?.createPolicy('diagonala', {
+    createScriptURL: (file) => {
+      if (!scripts.includes(file)) throw new TypeError(`not a script of this page: ${file}`);
+      return file;
+    },
+  });
+
   return {
     theme,
+    // The address of the script `file`, beside the page.
+    script: (file) => (policy ? policy.createScriptURL(file) : file),
     // Whether the address the page loaded at asks for the option `word`.
     asks: (word) => given.has(word),
     // The answers that `search` carries, one a line; null for the end of

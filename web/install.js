@@ -11,7 +11,10 @@ const install = (() => {
 
   // The service worker keeps the program as JavaScript only where the page
   // runs it, which the page tells it once it is there.
+  let toldOfJavaScript = false;
   function keepJavaScript() {
+    if (toldOfJavaScript) return;
+    toldOfJavaScript = true;
     try {
       navigator.serviceWorker?.ready.then((registration) => registration.active?.postMessage('keep diagonala-js.js'));
     } catch {
@@ -30,7 +33,7 @@ const install = (() => {
     // from its first prompt.
     window.addEventListener('load', () => {
       try {
-        navigator.serviceWorker?.register(program.scriptAddress('sw.js')).catch(() => {});
+        navigator.serviceWorker?.register(address.script('sw.js')).catch(() => {});
       } catch (e) {
         // no service workers here
       }

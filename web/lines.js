@@ -1,7 +1,9 @@
-// The input line, a view of the run under way (run.js owns the run): what is
-// typed or pasted there is sent to the run a line at a time, and Up and Down
-// recall the answers of the run. Each line shows after its prompt as the
-// program takes it, as at a console whose lines the program reads.
+// The input line, a view of the run under way (run.js owns the run), and the
+// one script that writes it: its text, whether it shows, its width and its
+// focus. What is typed or pasted there is sent to the run a line at a time,
+// and Up and Down recall the answers of the run. Each line shows after its
+// prompt as the program takes it, as at a console whose lines the program
+// reads.
 'use strict';
 
 const lines = (() => {
@@ -28,12 +30,39 @@ const lines = (() => {
   }
 
   // The program waits for a line: the line being typed is given back where
-  // a replayed run had one, the input is named by the prompt and fitted
-  // after it.
-  function waiting(typing) {
+  // a replayed run had one, the input is named by `prompt` and fitted after
+  // it.
+  function waiting(typing, prompt, roomAfterText) {
     if (typing !== null) line.value = typing;
-    line.setAttribute('aria-label', transcript.currentPrompt() || 'răspuns');
-    transcript.fitLine();
+    line.setAttribute('aria-label', prompt || 'răspuns');
+    fit(roomAfterText);
+  }
+
+  // The line takes the rest of the prompt's line, or the whole next line
+  // when too little is left, and is kept in view with the newest output
+  // above it, also over a phone's keyboard. `roomAfterText()` measures the
+  // room left, once the line no longer takes any of it.
+  function fit(roomAfterText) {
+    line.style.width = '';
+    const room = roomAfterText();
+    if (room !== null) {
+      const least = parseFloat(getComputedStyle(line).fontSize) * 6;
+      line.style.width = room >= least ? `${room}px` : '100%';
+    }
+    guest.keepInView(line);
+  }
+
+  // The line shows while a run waits for what is typed, and takes the
+  // focus: `atOnce` within a tap (a phone opens its keyboard only then),
+  // else once the person is here (guest.js).
+  function show(atOnce = false) {
+    line.hidden = false;
+    if (atOnce) line.focus();
+    else guest.focus(line);
+  }
+
+  function hide() {
+    line.hidden = true;
   }
 
   // What was typed ahead of a refused answer goes.
@@ -62,8 +91,8 @@ const lines = (() => {
     } else if (event.key === 'ArrowUp' || event.key === 'ArrowDown') {
       event.preventDefault();
       recall(at + (event.key === 'ArrowUp' ? -1 : 1));
-    } else if (event.ctrlKey && event.key === 'd' && line.value === '') {
-      event.preventDefault(); // Ctrl-D on an empty line ends the input
+    } else if (event.ctrlKey && event.key.toLowerCase() === 'd' && line.value === '') {
+      event.preventDefault(); // Ctrl-D on an empty line ends the input, Caps Lock or not
       runs.send(null);
     }
   });
@@ -84,5 +113,14 @@ const lines = (() => {
     runs.typingChanged();
   });
 
-  return { clear, taken, waiting, dropped, typed: () => line.value };
+  // A tap or click anywhere on the terminal gives the input, unless it
+  // selected text there to copy.
+  document.getElementById('terminal').addEventListener('click', (event) => {
+    if (line.hidden || event.target === line || event.target.closest('button')) return;
+    if (!getSelection().isCollapsed) return;
+    line.focus({ preventScroll: true });
+    guest.keepInView(line);
+  });
+
+  return { clear, taken, waiting, fit, show, hide, dropped, typed: () => line.value };
 })();

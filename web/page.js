@@ -2,12 +2,11 @@
 // starting again, sharing a run, the run's address on paper. A run is owned
 // by run.js, which drives the transcript (transcript.js) and the input line
 // (lines.js); the program is made by program.js, the address by address.js;
-// the lesson's extras are lesson.js's, installing install.js's. Every rule of
-// the dialogue stays in the program.
+// the lesson's extras are lesson.js's, installing install.js's, which meet
+// only here. Every rule of the dialogue stays in the program.
 'use strict';
 
 (() => {
-  const line = document.getElementById('line');
   const explain = document.getElementById('explain');
   const stepsBox = document.getElementById('steps');
   const end = document.getElementById('end');
@@ -18,7 +17,6 @@
   const shared = document.getElementById('shared');
   const linkField = document.getElementById('link');
   const printed = document.getElementById('printed');
-  const terminal = document.getElementById('terminal');
   const served = /^https?:$/.test(location.protocol);
 
   // The page's options: each a control, the argument it hands the program
@@ -38,17 +36,17 @@
   // shows.
   function started(run) {
     program.started();
+    if (program.runsAsJavaScript()) install.keepJavaScript();
     if (run.state === 'running') {
-      line.hidden = false;
+      lines.show();
       restart.hidden = false;
-      guest.focus(line);
     }
   }
 
   // The run ends: the program exited, or stopped on its way, where nothing
   // would read the input any more.
   function endRun(run) {
-    line.hidden = true;
+    lines.hide();
     restart.hidden = true;
     status.textContent = run.state === 'stopped' ? 'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.'
       : `Programul s-a încheiat cu codul de ieșire ${run.exitStatus}.`;
@@ -80,7 +78,7 @@
     const run = runs.start({ started, endRun });
     if (openedAtStep === undefined) openedAtStep = run;
     end.hidden = true;
-    line.hidden = true;
+    lines.hide();
     restart.hidden = true;
     program.make({
       arguments: programArguments(),
@@ -125,7 +123,7 @@
   let loadedView = null;
   const stepView = () => (loadedView ??= new Promise((resolve, reject) => {
     const script = document.createElement('script');
-    script.src = program.scriptAddress('steps.js');
+    script.src = address.script('steps.js');
     script.addEventListener('load', () => resolve(steps));
     script.addEventListener('error', () => {
       loadedView = null;
@@ -196,18 +194,9 @@
   for (const button of [again, restart])
     button.addEventListener('click', () => {
       startEmpty();
-      line.hidden = false;
-      line.focus();
+      lines.show(true);
     });
   share.addEventListener('click', shareRun);
-  // A tap or click anywhere on the terminal gives the input, unless it
-  // selected text there to copy.
-  terminal.addEventListener('click', (event) => {
-    if (line.hidden || event.target === line || event.target.closest('button')) return;
-    if (!getSelection().isCollapsed) return;
-    line.focus({ preventScroll: true });
-    guest.keepInView(line);
-  });
 
   // A program that stops inside a run (a trap: WebAssembly's RuntimeError,
   // thrown as a read of the run resumes it) ends that run.
@@ -219,9 +208,7 @@
   window.addEventListener('beforeprint', showAddress);
   // A phone's keyboard opening, or the phone turned, changes the space left.
   for (const viewport of [window, window.visualViewport].filter(Boolean))
-    viewport.addEventListener('resize', () => {
-      if (runs.current()?.waiting) transcript.fitLine();
-    });
+    viewport.addEventListener('resize', runs.fitLine);
 
   lessonExtras({
     runAddress,

@@ -8,19 +8,6 @@
 const program = (() => {
   const cannotRun = document.getElementById('cannot-run');
 
-  // Where the browser enforces Trusted Types (the page's policy asks for
-  // them), a script's address is handed over only through this, the page's
-  // one policy, which knows three addresses: the service worker's, the
-  // program's as JavaScript and the step view's.
-  const scripts = ['sw.js', 'diagonala-js.js', 'steps.js'];
-  const policy = window.trustedTypes?.createPolicy('diagonala', {
-    createScriptURL: (file) => {
-      if (!scripts.includes(file)) throw new TypeError(`not a script of this page: ${file}`);
-      return file;
-    },
-  });
-  const scriptAddress = (file) => (policy ? policy.createScriptURL(file) : file);
-
   // The program: the WebAssembly inside the page where the browser runs it;
   // else (WebAssembly missing or turned off, or refused by the browser when
   // the program is made) the same program as JavaScript, which stands beside
@@ -47,10 +34,11 @@ const program = (() => {
 
   // The program as JavaScript, asked for once; again only after it was lost.
   let asJavaScript = null;
+  let ranAsJavaScript = false;
   function programAsJavaScript() {
     asJavaScript ??= new Promise((resolve, reject) => {
       const script = document.createElement('script');
-      script.src = scriptAddress('diagonala-js.js');
+      script.src = address.script('diagonala-js.js');
       coming();
       const settled = new AbortController();
       const refuse = () => {
@@ -60,7 +48,7 @@ const program = (() => {
       script.addEventListener('load', () => {
         settled.abort();
         resolve(window.diagonalaAsJavaScript);
-        install.keepJavaScript();
+        ranAsJavaScript = true;
       });
       script.addEventListener('error', refuse);
       // Refused by a policy, some browsers (WebKit) tell only this.
@@ -116,5 +104,5 @@ const program = (() => {
   // The program has written: the message goes.
   const started = () => { cannotRun.hidden = true; };
 
-  return { make, cannotStart, started, scriptAddress };
+  return { make, cannotStart, started, runsAsJavaScript: () => ranAsJavaScript };
 })();

@@ -123,7 +123,7 @@ const runs = (() => {
       if (run.answers.length === 0 && run.sent.length === 0) {
         const typing = run.typingToGiveBack;
         run.typingToGiveBack = null;
-        lines.waiting(typing);
+        lines.waiting(typing, transcript.currentPrompt(), transcript.roomAfterText);
         return new Promise((resolve) => { run.waiting = { resolve, most }; });
       }
       const text = run.answers.length > 0 ? run.answers.shift() : run.sent.shift();
@@ -221,6 +221,9 @@ const runs = (() => {
     start, send, nextLine, dropTypedAhead, writer, carryOver, forget,
     current: () => current,
     endRun,
+    // The room for the input line changed (a phone's keyboard, the phone
+    // turned): while the run waits, the line is fitted again.
+    fitLine: () => { if (current?.waiting) lines.fit(transcript.roomAfterText); },
     // The line being typed changed: kept with the run.
     typingChanged: () => { if (current && current.typingToGiveBack === null) keep(current); },
   };

@@ -1,13 +1,12 @@
 // The transcript, a view of the run under way (run.js owns the run, and
 // hands it what the program wrote, decoded, and the lines it read).
-// Everything goes into the page as text, never as markup. Also where the
-// input line stands, after the last prompt.
+// Everything goes into the page as text, never as markup. It also measures
+// the room left after the last prompt, where the input line stands.
 'use strict';
 
 const transcript = (() => {
   const terminal = document.getElementById('terminal');
   const log = document.getElementById('transcript');
-  const line = document.getElementById('line');
 
   // Appends text in a style ('' for none) to the transcript. A line that
   // holds colour is a row of the drawing: rows that follow one another go
@@ -79,24 +78,18 @@ const transcript = (() => {
       drawing.style.setProperty('--widest', Math.max(...drawing.textContent.split('\n').map((row) => row.length)));
   }
 
-  // The input line takes the rest of the prompt's line, or the whole next
-  // line when too little is left, and is kept in view with the newest output
-  // above it, also over a phone's keyboard.
-  function fitLine() {
-    line.style.width = '';
+  // The room left on the last line after the text, in px, for the input
+  // line to stand in; null when there is no text yet.
+  function roomAfterText() {
     const text = log.lastChild?.lastChild;
-    if (text && text.nodeType === Node.TEXT_NODE && text.length > 0) {
-      const end = document.createRange();
-      end.setStart(text, text.length - 1);
-      end.setEnd(text, text.length);
-      const box = terminal.getBoundingClientRect();
-      const right = box.left + terminal.clientLeft + terminal.clientWidth -
-        parseFloat(getComputedStyle(terminal).paddingRight);
-      const room = Math.floor(right - end.getBoundingClientRect().right) - 2;
-      const least = parseFloat(getComputedStyle(line).fontSize) * 6;
-      line.style.width = room >= least ? `${room}px` : '100%';
-    }
-    guest.keepInView(line);
+    if (!text || text.nodeType !== Node.TEXT_NODE || text.length === 0) return null;
+    const end = document.createRange();
+    end.setStart(text, text.length - 1);
+    end.setEnd(text, text.length);
+    const box = terminal.getBoundingClientRect();
+    const right = box.left + terminal.clientLeft + terminal.clientWidth -
+      parseFloat(getComputedStyle(terminal).paddingRight);
+    return Math.floor(right - end.getBoundingClientRect().right) - 2;
   }
 
   // The prompt in front of the input line: the transcript's last line.
@@ -110,5 +103,5 @@ const transcript = (() => {
     row = null;
   }
 
-  return { show, fitLine, currentPrompt, clear, text: () => log.textContent };
+  return { show, roomAfterText, currentPrompt, clear, text: () => log.textContent };
 })();

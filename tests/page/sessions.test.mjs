@@ -172,6 +172,16 @@ const sessions = [
     messages: 'diagonala: a[2][1]: lipseste, intrarea s-a terminat\n',
     status: 1,
   },
+  {
+    // With Caps Lock on, or Shift held, the key is a capital D.
+    name: 'Ctrl-D as a capital D ends the input too',
+    steps: [
+      [{ type: '' }, order],
+      [{ keys: ['Control+Shift+KeyD'] }, '\ndiagonala: ordinul: lipseste, intrarea s-a terminat\n'],
+    ],
+    messages: 'diagonala: ordinul: lipseste, intrarea s-a terminat\n',
+    status: 1,
+  },
 ];
 
 inEverySetup((setup) => {
