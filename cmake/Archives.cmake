@@ -70,14 +70,12 @@ foreach(notice IN LISTS notices)
   endif()
 endforeach()
 # Whoever unpacks a zip gets the guide for using the program, in Romanian,
-# not the developers' README: with a byte order mark and CR LF, so that every
-# Notepad shows its diacritics and its lines.
+# not the developers' README: as plain text for Notepad (cmake/PlainText.cmake).
 if(text)
-  file(READ ${PROJECT_SOURCE_DIR}/docs/ghid.md guide)
-  string(REPLACE "\n" "\r\n" guide "${guide}")
-  string(ASCII 239 187 191 byteOrderMark)
-  file(WRITE ${PROJECT_BINARY_DIR}/GHID.txt "${byteOrderMark}${guide}")
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/ghid.md)
+  include(PlainText)
+  plain_text(${PROJECT_SOURCE_DIR}/docs/ghid.md ${PROJECT_BINARY_DIR}/GHID.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/ghid.md
+                                                               ${PROJECT_SOURCE_DIR}/cmake/PlainText.cmake)
   install(FILES ${PROJECT_BINARY_DIR}/GHID.txt DESTINATION ${docs} COMPONENT archive EXCLUDE_FROM_ALL)
 else()
   install(FILES README.md DESTINATION ${docs} COMPONENT archive EXCLUDE_FROM_ALL)

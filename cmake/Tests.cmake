@@ -82,7 +82,17 @@ if(GTest_FOUND AND VTERM_FOUND)
   if(TARGET diagonala-dynamic)
     add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit)
   endif()
-  gtest_discover_tests(diagonala_tests PROPERTIES TIMEOUT 60)
+  # The Windows console's sessions run only a Windows program, under wine
+  # (CI's windows-console stage): elsewhere they are not registered at all.
+  # They are found as ctest starts, so that turning them on needs no relink.
+  option(DIAGONALA_WINDOWS_CONSOLE_TESTS
+         "Register the Windows console's sessions (DIAGONALA_PROGRAM names the Windows program, DIAGONALA_WRAPPER=wine)"
+         OFF)
+  gtest_discover_tests(diagonala_tests TEST_FILTER "-*WindowsConsole*" PROPERTIES TIMEOUT 60)
+  if(DIAGONALA_WINDOWS_CONSOLE_TESTS)
+    gtest_discover_tests(diagonala_tests TEST_FILTER "*WindowsConsole*" DISCOVERY_MODE PRE_TEST
+                         PROPERTIES TIMEOUT 60)
+  endif()
   # The judge as teachers use it, a test a concern (tests/judge_test.py);
   # the verdicts that documents list, the program's own.
   if(DIAGONALA_PYTHON)
@@ -96,6 +106,9 @@ if(GTest_FOUND AND VTERM_FOUND)
   else()
     message(STATUS "Python 3 not found: the judge's tests are not built")
   endif()
+  add_test(NAME Documents.GuideIsPlainText
+           COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/docs/ghid.md -DOUT=${CMAKE_CURRENT_BINARY_DIR}/GHID.txt
+                   -DCHECK=ON -P ${PROJECT_SOURCE_DIR}/cmake/PlainText.cmake)
   add_test(NAME Page.WaitingFunctionsAreThoseOfTheProgram
            COMMAND ${CMAKE_COMMAND} -DSOURCES=${PROJECT_SOURCE_DIR}/src -P ${PROJECT_SOURCE_DIR}/cmake/WaitingNames.cmake)
 endif()
