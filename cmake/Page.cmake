@@ -13,14 +13,16 @@ set_target_properties(diagonala PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BI
 # program, made by the function diagonala() that the page calls. Only the
 # functions on the way from main to a read are rewritten to wait, which
 # makes the page a third lighter than rewriting every function that makes a
-# virtual call: the reader calls its medium through one (Reader::refill
-# reads a line, Reader::end ends the run, where a run that has ended waits
-# for good), so the functions on that way are named, in
-# cmake/WaitingNames.cmake, which also checks them against the sources. What
-# the program writes goes straight to the page, so no file system is built
-# in, and it allocates little, so the small allocator does. The page is
-# fetched and compiled before it can ask anything, so it is built for size.
-# Nothing in the glue runs code from a string, which the page's policy forbids.
+# virtual call: the reader calls its medium through one, so the functions
+# that make such calls are named, in cmake/WaitingNames.cmake, and Asyncify
+# rewrites their callers. Which functions those are depends on what is
+# inlined, so every build type of the page is optimized alike; the list is
+# checked against the sources, and the link fails where a name matches
+# nothing (cmake/PageLink.cmake). What the program writes goes straight to
+# the page, so no file system is built in, and it allocates little, so the
+# small allocator does. The page is fetched and compiled before it can ask
+# anything, so it is built for size. Nothing in the glue runs code from a
+# string, which the page's policy forbids.
 include(WaitingNames)
 list(JOIN waitingFunctions "','" waiting)
 file(GLOB programSources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
@@ -35,11 +37,10 @@ add_custom_target(waiting-names DEPENDS ${PROJECT_BINARY_DIR}/waiting-names.chec
 # KIND is wasm, the program as WebAssembly, or js, the same program turned
 # into JavaScript (wasm2js) for browsers that run no WebAssembly.
 function(build_for_the_page target kind)
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+  target_compile_options(${target} PRIVATE -Oz)
   target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
                       "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE
-                      -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0
-                      $<$<NOT:$<CONFIG:Debug>>:-Oz>)
+                      -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0 -Oz)
   # Each way makes runs through a function of its own name: loaded after the
   # other, it must not take its place.
   if(kind STREQUAL "wasm")
@@ -51,9 +52,9 @@ function(build_for_the_page target kind)
     # Its memory's first bytes inside the script, not in a file beside it.
     target_link_options(${target} PRIVATE -sEXPORT_NAME=diagonalaAsJavaScript -sWASM=0 --memory-init-file 0)
   endif()
-  if(nodePath)
-    set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${nodePath})
-  endif()
+  set_property(TARGET ${target} PROPERTY CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -DNODE_PATH=${nodePath}
+                                                            -P ${PROJECT_SOURCE_DIR}/cmake/PageLink.cmake --)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/PageLink.cmake)
 endfunction()
 
 # Debian's emscripten links with the JavaScript modules that Debian installs

@@ -1,13 +1,19 @@
-# The functions on the way from main to a read of standard input, which wait
-# for input in the page (Asyncify rewrites them; see cmake/Page.cmake). The
-# page's build reads the list from here; run as a script, this file checks
-# that every name stands for a function that the program's sources define (at
-# a line's start, as they are written), since a function renamed without the
-# list would leave the page stopped at its first read, and emscripten only
-# warns of a name it does not find. The README's test command runs the check:
+# The functions that wait for input in the page, as the page's build has
+# them once inlined (every build type of the page is optimized alike): those
+# that call the medium through a virtual call that reaches the page and
+# waits, where Asyncify, which follows only direct calls, must be told
+# (see cmake/Page.cmake); it rewrites their callers by itself. Reading a line
+# (Reader::refill, inlined into Reader::takeAfter), dropping what was typed
+# after a refusal (Reader::dropAfterRefusal, into askOrExit) and ending the
+# run (Reader::endRun, into finish). Each is needed: without any one of them
+# the page's sessions stop.
+# Two checks hold the list: the page's link fails where emscripten warns that
+# a pattern matched no function (cmake/PageLink.cmake), and, run as a script,
+# this file checks that every name stands for a function that the program's
+# sources define (at a line's start, as they are written), before anything is
+# compiled. The README's test command runs the second:
 #   cmake -DSOURCES=src -P cmake/WaitingNames.cmake
-set(waitingFunctions main askOrExit* *answerStart* *readWord* Reader::takeAfter* Reader::refill* Reader::endRun*
-                     finish* *exitWith*)
+set(waitingFunctions askOrExit* Reader::takeAfter* finish*)
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(GLOB sources ${SOURCES}/*.cpp)
