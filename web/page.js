@@ -43,13 +43,20 @@
     }
   }
 
+  // What an exit status says, in a student's words (diagonala --help lists
+  // them; in the page no refusal ends a run, only an input ended early).
+  const statusInWords = {
+    0: ': ambele verdicte au fost scrise',
+    1: ': intrarea s-a terminat înainte de toate răspunsurile, fără verdicte',
+  };
+
   // The run ends: the program exited, or stopped on its way, where nothing
   // would read the input any more.
   function endRun(run) {
     lines.hide();
     restart.hidden = true;
     status.textContent = run.state === 'stopped' ? 'Programul s-a oprit pe neașteptate, înainte de sfârșitul rulării.'
-      : `Programul s-a încheiat cu codul de ieșire ${run.exitStatus}.`;
+      : `Programul s-a încheiat cu codul de ieșire ${run.exitStatus}${statusInWords[run.exitStatus] ?? ''}.`;
     shared.textContent = '';
     linkField.hidden = true;
     // A run with --steps shows them once it has its verdicts, at the step a

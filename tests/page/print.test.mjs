@@ -42,7 +42,7 @@ inEverySetup((setup) => {
       const lines = (await transcript(tab)).split('\n').filter((line) => line.trim());
       assert.equal(lines.filter((line) => line.includes('[-2147483648]')).length, largestOrder);
       for (const line of [...lines, ended(0)]) assert.ok(paper.includes(flat(line)), `not whole on paper: ${line}`);
-      for (const control of ['Pornește din nou', 'Distribuie', '--explain (desenează'])
+      for (const control of ['Pornește din nou', 'Distribuie', 'Desenează matricea'])
         assert.equal(paper.includes(control), false, `${control} printed`);
       // The run's address below it, where a printed handout leads back to.
       assert.match(paper, /Rularea, la adresa: http:\/\/127\.0\.0\.1:\d+\/index\.html\?explain&in=10/);

@@ -30,7 +30,8 @@ const texts = Object.fromEntries([...readFileSync(new URL('../texts.h', import.m
   .map(([, name, text]) => [name, text.replace(/\\n/g, '\n').replace(/\\(.)/g, '$1')]));
 export const { order, allOne, someOne, noneOne, allZero, noneZero } = texts;
 export const someZero = texts.someZero + '\n'; // a terminal's line break
-export const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}.`;
+export const ended = (status) => `Programul s-a încheiat cu codul de ieșire ${status}: ` +
+  { 0: 'ambele verdicte au fost scrise.', 1: 'intrarea s-a terminat înainte de toate răspunsurile, fără verdicte.' }[status];
 
 export const transcript = (tab) => tab.evaluate(() => document.getElementById('transcript').textContent);
 export const lineValue = (tab) => tab.evaluate(() => document.getElementById('line').value);
