@@ -6,14 +6,13 @@
 # page now holds, by their SHA-256, in place of @SCRIPTS@ and @STYLES@.
 # With HEADERS, the same policy goes into a _headers file too, which some
 # static hosts (Netlify, Cloudflare Pages) read to send it as an HTTP header.
-# Run with cmake -P:
+# Where a script names the integrity of a file beside the page
+# (@INTEGRITY:NAME@), it is filled in. Run with cmake -P:
 #   -DPAGE=the page, -DFOLDER=where its scripts are, -DOUT=the file made,
 #   -DHEADERS=the _headers file made (if wanted).
 
-# The SHA-256 of TEXT, as a policy names it: 'sha256-' and the digest in
-# base64.
-function(policy_hash text out)
-  string(SHA256 hex "${text}")
+# The SHA-256 digest HEX in base64, as a policy and an integrity name it.
+function(base64_digest hex out)
   set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
   set(encoded "")
   # 32 bytes: ten groups of three bytes, four characters each, then the
@@ -37,7 +36,38 @@ function(policy_hash text out)
       endif()
     endforeach()
   endforeach()
-  set(${out} "'sha256-${encoded}='" PARENT_SCOPE)
+  set(${out} "${encoded}=" PARENT_SCOPE)
+endfunction()
+
+# The SHA-256 of TEXT, as a policy names it.
+function(policy_hash text out)
+  string(SHA256 hex "${text}")
+  base64_digest(${hex} digest)
+  set(${out} "'sha256-${digest}'" PARENT_SCOPE)
+endfunction()
+
+# In the variable named SCRIPTNAME, a script's @INTEGRITY:NAME@ becomes the integrity of the file NAME that
+# stands beside the page (from the page's folder, or else the build's,
+# FOLDER): a page asks for its own build's files, and a host or a kept copy
+# that gives another build's is refused. Empty where the build has no such
+# file (the WebAssembly inside the page).
+function(fill_integrity scriptName out)
+  string(REGEX MATCHALL "@INTEGRITY:[^@]+@" wanted "${${scriptName}}")
+  list(REMOVE_DUPLICATES wanted)
+  set(text "${${scriptName}}")
+  foreach(placeholder IN LISTS wanted)
+    string(REGEX REPLACE "^@INTEGRITY:(.*)@$" "\\1" file "${placeholder}")
+    set(integrity "")
+    foreach(where "${pageFolder}" "${FOLDER}")
+      if(integrity STREQUAL "" AND EXISTS "${where}/${file}")
+        file(SHA256 "${where}/${file}" hex)
+        base64_digest(${hex} digest)
+        set(integrity "sha256-${digest}")
+      endif()
+    endforeach()
+    string(REPLACE "${placeholder}" "${integrity}" text "${text}")
+  endforeach()
+  set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
 file(READ "${PAGE}" html)
@@ -51,6 +81,7 @@ foreach(tag IN LISTS tags)
     set(source "${FOLDER}")
   endif()
   file(READ "${source}/${name}" script)
+  fill_integrity(script script)
   # The page's own scripts go in without their comment lines, which every
   # browser would fetch before the first prompt and none reads.
   if(source STREQUAL pageFolder)

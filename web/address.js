@@ -26,11 +26,16 @@ const address = (() => {
   // Where the browser enforces Trusted Types (the page's policy asks for
   // them), a script's address is handed over only through this, the page's
   // one policy, which knows three addresses: the service worker's, the
-  // program's as JavaScript and the step view's.
-  const scripts = ['sw.js', 'diagonala-js.js', 'steps.js'];
+  // program's as JavaScript and the step view's. Each of the last two is
+  // this page's own build or none, served: another build's (a host half
+  // updated, a kept copy) is refused by its integrity, which the build
+  // fills in. From disk there is no other build, and a file's address has
+  // no origin that an integrity could be checked for.
+  const scripts = { 'sw.js': '', 'diagonala-js.js': '@INTEGRITY:diagonala-js.js@', 'steps.js': '@INTEGRITY:steps.js@' };
+  const served = /^https?:$/.test(location.protocol);
   const policy = window.trustedTypes?.createPolicy('diagonala', {
     createScriptURL: (file) => {
-      if (!scripts.includes(file)) throw new TypeError(`not a script of this page: ${file}`);
+      if (!(file in scripts)) throw new TypeError(`not a script of this page: ${file}`);
       return file;
     },
   });
@@ -39,6 +44,8 @@ const address = (() => {
     theme,
     // The address of the script `file`, beside the page.
     script: (file) => (policy ? policy.createScriptURL(file) : file),
+    // The integrity that the script `file` must have, or '' for none.
+    integrity: (file) => (served ? scripts[file] : ''),
     // Whether the address the page loaded at asks for the option `word`.
     asks: (word) => given.has(word),
     // The answers that `search` carries, one a line; null for the end of

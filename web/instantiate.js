@@ -10,10 +10,14 @@ Module.instantiateWasm = (imports, received) => {
   const done = (result) => received(result.instance, result.module);
   // Only a glue with its WebAssembly inside has the decoder.
   const bytes = typeof tryParseAsDataURI === 'function' ? tryParseAsDataURI(wasmBinaryFile) : null;
+  // A program apart is this page's own build or none: another build's, from
+  // a host half updated or a kept copy, is refused (the build fills in its
+  // integrity).
+  const asked = { credentials: 'same-origin', integrity: '@INTEGRITY:diagonala.wasm@' };
   (bytes
     ? WebAssembly.instantiate(bytes, imports)
-    : WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, { credentials: 'same-origin' }), imports)
-      .catch(() => fetch(wasmBinaryFile, { credentials: 'same-origin' })
+    : WebAssembly.instantiateStreaming(fetch(wasmBinaryFile, asked), imports)
+      .catch(() => fetch(wasmBinaryFile, asked)
         .then((response) => response.arrayBuffer())
         .then((buffer) => WebAssembly.instantiate(buffer, imports))))
     .then(done, readyPromiseReject);

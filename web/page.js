@@ -131,6 +131,7 @@
   const stepView = () => (loadedView ??= new Promise((resolve, reject) => {
     const script = document.createElement('script');
     script.src = address.script('steps.js');
+    script.integrity = address.integrity('steps.js');
     script.addEventListener('load', () => resolve(steps));
     script.addEventListener('error', () => {
       loadedView = null;

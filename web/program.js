@@ -39,6 +39,7 @@ const program = (() => {
     asJavaScript ??= new Promise((resolve, reject) => {
       const script = document.createElement('script');
       script.src = address.script('diagonala-js.js');
+      script.integrity = address.integrity('diagonala-js.js');
       coming();
       const settled = new AbortController();
       const refuse = () => {

@@ -24,11 +24,15 @@
 //   and older copies of this scope go once the new worker takes over:
 //   caches belong to the whole site, and a copy of the page at another path
 //   of the same host (another class's, another fork's) keeps its own.
-// The page is one file with its program inside, so whatever mix of old and
-// new copies a half-finished update leaves, the page that runs is one
-// version. The program as JavaScript, for browsers without WebAssembly, is
-// kept only once the page says it runs it (where WebAssembly runs, nobody
-// fetches it), and from then on asked of the host afresh like every file.
+// Whatever mix of old and new copies a half-finished update leaves (the
+// host's new page and a kept old program, or the reverse), a page never runs
+// another build's program: the page names the integrity of every file of its
+// own build that it loads beside itself (its WebAssembly, where it stands
+// apart, the program as JavaScript, the step view), and the browser refuses
+// one that differs. The program as JavaScript, for browsers without
+// WebAssembly, is kept only once the page says it runs it (where WebAssembly
+// runs, nobody fetches it), and from then on asked of the host afresh like
+// every file.
 'use strict';
 
 const scope = self.registration.scope;

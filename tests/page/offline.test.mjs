@@ -7,6 +7,7 @@ import {
   allOne, bounded, folder, inEverySetup, noneOne, noneZero, order, take, transcript, until,
 } from './probes.mjs';
 import { serve } from './host.mjs';
+import { existsSync } from 'node:fs';
 import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
@@ -205,6 +206,43 @@ self.addEventListener('message', (event) => { if (event.data === 'full') self.fu
       await tab.close();
       await host?.close();
       await rm(copy, { recursive: true, force: true });
+    }
+  });
+
+  // A host half updated, or a kept copy, may give another build's program
+  // beside this page (the same program with a byte more is one): it is
+  // refused, never run with this page. The WebAssembly apart gives way to
+  // the program as JavaScript; that one refused too, the page says that the
+  // program did not start.
+  const apart = existsSync(path.join(folder, 'diagonala.wasm'));
+  test("another build's program beside the page is never run with it",
+       { ...bounded, skip: webAssembly && !apart && 'the WebAssembly is inside the page' }, async () => {
+    const otherWasm = apart && Buffer.concat([await readFile(path.join(folder, 'diagonala.wasm')),
+                                              Buffer.from([0, 4, 3, 0x6f, 0x6e, 0x65])]); // a custom section
+    const cannotStart = (tab) => until(() => tab.evaluate(() => {
+      const message = document.getElementById('cannot-run');
+      return !message.hidden && message.textContent.startsWith('Programul nu a pornit');
+    }), true, 'the program refused');
+    if (webAssembly) {
+      const host = await serve(folder, { files: { 'diagonala.wasm': otherWasm } });
+      try {
+        await withPage(host.address, async (tab) => {
+          await until(() => transcript(tab), order, 'opening as JavaScript');
+          assert.ok(host.asked().includes('GET /diagonala-js.js'), 'the program as JavaScript asked for');
+        });
+      } finally {
+        await host.close();
+      }
+    }
+    const host = await serve(folder, { files: apart ? { 'diagonala.wasm': otherWasm } : {},
+                                       prepend: { 'diagonala-js.js': '/* another build */\n' } });
+    try {
+      await withPage(host.address, async (tab) => {
+        await cannotStart(tab);
+        assert.equal(await transcript(tab), '', 'nothing of the program shown');
+      });
+    } finally {
+      await host.close();
     }
   });
 
