@@ -29,10 +29,12 @@ const address = (() => {
   // program's as JavaScript and the step view's. Each of the last two is
   // this page's own build or none, served: another build's (a host half
   // updated, a kept copy) is refused by its integrity, which the build
-  // fills in. From disk there is no other build, and a file's address has
-  // no origin that an integrity could be checked for.
+  // fills in. From disk there is no other build, and neither in a frame
+  // sandboxed without its site (an opaque origin keeps no copy), where the
+  // host's files are another site's, whose integrity the browser checks only
+  // where the host allows it (CORS), as static hosts do not.
   const scripts = { 'sw.js': '', 'diagonala-js.js': '@INTEGRITY:diagonala-js.js@', 'steps.js': '@INTEGRITY:steps.js@' };
-  const served = /^https?:$/.test(location.protocol);
+  const served = /^https?:$/.test(location.protocol) && window.origin === location.origin;
   const policy = window.trustedTypes?.createPolicy('diagonala', {
     createScriptURL: (file) => {
       if (!(file in scripts)) throw new TypeError(`not a script of this page: ${file}`);
