@@ -49,6 +49,12 @@ if(GTest_FOUND AND VTERM_FOUND)
     add_library(unloadable-libedit MODULE EXCLUDE_FROM_ALL tests/unloadable_libedit.cpp)
     set_target_properties(unloadable-libedit PROPERTIES PREFIX "" OUTPUT_NAME libedit SUFFIX .so.2
                           LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit)
+    add_library(unstartable-libedit MODULE EXCLUDE_FROM_ALL tests/unloadable_libedit.cpp)
+    target_compile_definitions(unstartable-libedit PRIVATE DIAGONALA_EDITOR_NEVER_STARTS)
+    target_include_directories(unstartable-libedit
+                               PRIVATE $<TARGET_PROPERTY:LineEditor::libedit,INTERFACE_INCLUDE_DIRECTORIES>)
+    set_target_properties(unstartable-libedit PROPERTIES PREFIX "" OUTPUT_NAME libedit SUFFIX .so.2
+                          LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/unstartable-libedit)
     set(loadedTests tests/loaded_libedit_test.cpp)
   endif()
   # The rules of the Windows console and the page at a terminal, reading a
@@ -75,12 +81,13 @@ if(GTest_FOUND AND VTERM_FOUND)
                                                      DIAGONALA_POLL_AS_MACOS="$<TARGET_FILE:poll-as-macos>"
                                                      $<$<TARGET_EXISTS:LineEditor::libedit>:DIAGONALA_LIBEDIT>
                                                      $<$<TARGET_EXISTS:diagonala-dynamic>:DIAGONALA_DYNAMIC="$<TARGET_FILE:diagonala-dynamic>">
-                                                     UNLOADABLE_LIBEDIT_DIR="${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit")
+                                                     UNLOADABLE_LIBEDIT_DIR="${CMAKE_CURRENT_BINARY_DIR}/unloadable-libedit"
+                                                     UNSTARTABLE_LIBEDIT_DIR="${CMAKE_CURRENT_BINARY_DIR}/unstartable-libedit")
   target_link_libraries(diagonala_tests PRIVATE GTest::gtest_main PkgConfig::VTERM
                                                 $<$<NOT:$<PLATFORM_ID:Darwin>>:util>)
   add_dependencies(diagonala_tests diagonala diagonala-line-mode diagonala-small-reads poll-as-macos)
   if(TARGET diagonala-dynamic)
-    add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit)
+    add_dependencies(diagonala_tests diagonala-dynamic unloadable-libedit unstartable-libedit)
   endif()
   # The Windows console's sessions run only a Windows program, under wine
   # (CI's windows-console stage): elsewhere they are not registered at all.

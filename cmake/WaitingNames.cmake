@@ -3,7 +3,7 @@
 # that call the medium through a virtual call that reaches the page and
 # waits, where Asyncify, which follows only direct calls, must be told
 # (see cmake/Page.cmake); it rewrites their callers by itself. Reading a line
-# (Reader::refill, inlined into Reader::takeAfter), dropping what was typed
+# (Reader::refill, inlined into Reader::take), dropping what was typed
 # after a refusal (Reader::dropAfterRefusal, into askOrExit) and ending the
 # run (Reader::endRun, into finish). Each is needed: without any one of them
 # the page's sessions stop.
@@ -13,7 +13,7 @@
 # sources define (at a line's start, as they are written), before anything is
 # compiled. The README's test command runs the second:
 #   cmake -DSOURCES=src -P cmake/WaitingNames.cmake
-set(waitingFunctions askOrExit* Reader::takeAfter* finish*)
+set(waitingFunctions askOrExit* Reader::take* finish*)
 
 if(CMAKE_SCRIPT_MODE_FILE)
   file(GLOB sources ${SOURCES}/*.cpp)

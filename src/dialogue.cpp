@@ -73,7 +73,7 @@ bool isSpace(char c)
 bool answerStart(char &c)
 {
     do
-        if (!standardInput.takeBeforeAnswer(c))
+        if (!standardInput.take(c))
             return false;
     while (isSpace(c));
     return true;

@@ -115,20 +115,27 @@ class Editor : public Medium
     {
         output::flush();
         editorPrompt = shown.c_str();
-        // The terminal stops echoing before the prompt shows, not only at the
-        // first key, so that no key typed at the prompt is echoed twice.
-        call.set(editor, EL_PREP_TERM, 1);
-        // Down from the newest line brings back the line that was being
-        // edited when Up was first pressed, which libedit keeps from one line
-        // to the next: a line nobody answered. A history move by no lines
-        // leaves the fresh line as it is and keeps it instead; unlike Up and
-        // Down pushed as keys, it cannot fail, so it never rings the bell,
-        // even with no history yet.
-        call.push(editor, stay);
         int count;
-        do
+        for (;;) {
+            // The terminal stops echoing before the prompt shows, not only at
+            // the first key, so that no key typed at the prompt is echoed
+            // twice.
+            call.set(editor, EL_PREP_TERM, 1);
+            // Down from the newest line brings back the line that was being
+            // edited when Up was first pressed, which libedit keeps from one
+            // line to the next: a line nobody answered. A history move by no
+            // lines leaves the fresh line as it is and keeps it instead;
+            // unlike Up and Down pushed as keys, it cannot fail, so it never
+            // rings the bell, even with no history yet.
+            call.push(editor, stay);
             bytes = call.gets(editor, &count);
-        while (!bytes && count < 0 && errno == EINTR);
+            if (bytes || count >= 0 || errno != EINTR)
+                break;
+            // A signal interrupted the read: it is read again, the prompt
+            // drawn afresh on a line of its own.
+            output::write("\n");
+            output::flush();
+        }
         shown = ""; // drawn once: a read that goes on draws none
         if (!bytes)
             return count < 0 ? -1 : 0;

@@ -42,9 +42,10 @@ long Medium::readLine(char *block, const char *&bytes)
 // script gets every prompt, in order, once per question, and a whole piped
 // run is one write. At a terminal, when the read for an answer is about to
 // wait (`waiting`): the medium shows it in front of the line to be typed,
-// but not where the cursor already stands after it (blanks were sent after
-// it), where the read goes on with the rest of a line longer than one read,
-// or where the medium wants none (lines typed ahead already shown).
+// but not where the cursor already stands after it (blanks, or the start
+// of an answer, were sent after it without Enter), where the read goes on
+// with the rest of a line longer than one read, or where the medium wants
+// none (lines typed ahead already shown).
 bool Reader::promptDue(bool waiting) const
 {
     if (!medium || !output::terminal())
@@ -59,17 +60,17 @@ void Reader::newQuestion(std::string_view prompt)
         writePrompt(prompt);
 }
 
-bool Reader::takeAfter(char &c, bool beforeAnswer)
+bool Reader::take(char &c)
 {
-    if (next == last && (inputEnded || !refill(beforeAnswer)))
+    if (next == last && (inputEnded || !refill()))
         return false;
     c = lastTaken = *next++;
     return true;
 }
 
-bool Reader::refill(bool beforeAnswer)
+bool Reader::refill()
 {
-    const bool due = beforeAnswer && promptDue(true);
+    const bool due = promptDue(true);
     if (due)
         medium->showPrompt(question);
     const char *bytes = block;

@@ -55,13 +55,9 @@ class Reader
     // A question is asked, or asked again after a refusal.
     void newQuestion(std::string_view prompt);
 
-    // Takes the next character, waiting for it if need be; false at the end
-    // of input or when it cannot be read.
-    bool take(char &c) { return takeAfter(c, false); }
-
-    // The same, where no answer has started yet, so that a prompt may be
-    // due before the wait.
-    bool takeBeforeAnswer(char &c) { return takeAfter(c, true); }
+    // Takes the next character, waiting for it if need be (a prompt may be
+    // due first); false at the end of input or when it cannot be read.
+    bool take(char &c);
 
     bool unreadable() const { return failed; }
 
@@ -78,8 +74,7 @@ class Reader
 
   private:
     bool promptDue(bool waiting) const;
-    bool takeAfter(char &c, bool beforeAnswer);
-    bool refill(bool beforeAnswer);
+    bool refill();
 
     Medium *medium = nullptr;
     Label question; // the prompt of the question being asked

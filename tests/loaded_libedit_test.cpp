@@ -27,11 +27,10 @@ INSTANTIATE_TEST_SUITE_P(Sessions, LoadedLineEditor, testing::ValuesIn(lineEdito
 class UnloadableLibedit
 {
   protected:
-    UnloadableLibedit()
+    explicit UnloadableLibedit(const char *folder = UNLOADABLE_LIBEDIT_DIR)
     {
         std::remove(opened.c_str());
-        variables = {{"LD_LIBRARY_PATH", UNLOADABLE_LIBEDIT_DIR},
-                     {"DIAGONALA_TEST_OPENED", opened.c_str()}};
+        variables = {{"LD_LIBRARY_PATH", folder}, {"DIAGONALA_TEST_OPENED", opened.c_str()}};
     }
     ~UnloadableLibedit() { std::remove(opened.c_str()); }
     bool wasOpened() const { return access(opened.c_str(), F_OK) == 0; }
@@ -59,6 +58,27 @@ TEST_P(WithoutLoadableLibedit, ShowsTheSessionInLineMode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, WithoutLoadableLibedit, testing::ValuesIn(everywhere), caseName);
+
+// A libedit with every function whose line editor does not start: the same.
+class WithoutStartableLibedit : public Console, protected UnloadableLibedit
+{
+  protected:
+    WithoutStartableLibedit() : UnloadableLibedit(UNSTARTABLE_LIBEDIT_DIR) {}
+    void SetUp() override
+    {
+        launch = {DIAGONALA_DYNAMIC};
+        environment = variables;
+    }
+};
+
+TEST_P(WithoutStartableLibedit, ShowsTheSessionInLineMode)
+{
+    play(GetParam());
+    EXPECT_TRUE(wasOpened()) << "libedit was not even tried";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, WithoutStartableLibedit, testing::ValuesIn(everywhere),
+                         caseName);
 
 // Piped input, or piped output, uses no line editor, and never opens one.
 class LibeditNotOpened : public Dialogue, protected UnloadableLibedit

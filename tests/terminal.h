@@ -386,13 +386,27 @@ class Dialogue : public testing::Test
 
     bool tellsSystemCalls() { return access("/proc/self/syscall", R_OK) == 0; }
 
-    // Draws all that the program has written so far; to be asked once it
-    // waits, when it writes nothing more.
+    // Draws all that the program has written to the terminal so far; to be
+    // asked once it waits, when it writes nothing more. A mark written to the
+    // terminal now comes out after all that the program wrote before it, so
+    // what came before the mark is all of it: no wait for silence.
     void drawAllWritten()
     {
-        std::string bytes;
-        while (readMore(Clock::now() + std::chrono::milliseconds(100), bytes))
-            drawn.draw(bytes.data(), bytes.size());
+        static const std::string mark = "\x1b_all written\x1b\\"; // a terminal ignores it
+        const int terminalEnd = open(ptsname(typing), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(terminalEnd, 0);
+        const bool marked =
+            write(terminalEnd, mark.data(), mark.size()) == static_cast<ssize_t>(mark.size());
+        close(terminalEnd);
+        ASSERT_TRUE(marked);
+        std::string all, bytes;
+        const auto deadline = Clock::now() + patience;
+        while (all.find(mark) == std::string::npos && readMore(deadline, bytes))
+            all += bytes;
+        const size_t at = all.find(mark);
+        ASSERT_NE(at, std::string::npos) << "the mark never came back";
+        all.erase(at, mark.size());
+        drawn.draw(all.data(), all.size());
     }
 
     // True when the terminal is back in its usual mode: lines, echo, signals.

@@ -291,14 +291,15 @@ INSTANTIATE_TEST_SUITE_P(
                             0}),
     caseName);
 
-// What a paste shows, less one prompt at the start of a line. Whether such a
-// prompt slips in depends on how much of the paste the terminal has passed on
-// when the program looks, which no test controls; prompts piled up, or one
-// in front of a verdict, still show.
+// What a paste shows, less one prompt at the start of a line in front of
+// the pasted line it asks for. Whether such a prompt slips in depends on how
+// much of the paste the terminal has passed on when the program looks,
+// which no test controls; prompts piled up, or one in front of a verdict,
+// still show.
 static std::string withoutPrompts(const std::string &screen)
 {
-    static const std::regex prompt(R"((^|\n)a\[[0-9]+\]\[[0-9]+\]=)");
-    return std::regex_replace(screen, prompt, "$1");
+    static const std::regex prompt(R"((^|\n)a\[[0-9]+\]\[[0-9]+\]=([-+0-9]))");
+    return std::regex_replace(screen, prompt, "$1$2");
 }
 
 TEST_F(LineModeDialogue, PastedMatrixShowsAsPastedThenTheVerdicts)
