@@ -87,8 +87,8 @@ const program = (() => {
       : 'acest browser nu rulează WebAssembly, iar ';
     cannotRun.textContent = 'Programul nu a pornit: ' + why +
       'programul scris în JavaScript, fișierul diagonala-js.js, care stă lângă pagină, nu a putut fi ' +
-      'încărcat (s-a pierdut pe drum, sau lipsește). Încercați din nou; dacă nu merge, deschideți ' +
-      'pagina din dosarul ei, cu toate fișierele, sau într-un alt browser, ori folosiți programul ' +
+      'încărcat (s-a pierdut pe drum, sau lipsește). Încearcă din nou; dacă nu merge, deschide ' +
+      'pagina din dosarul ei, cu toate fișierele, sau într-un alt browser, ori folosește programul ' +
       'pentru Windows sau Linux.';
     cannotRun.className = '';
     const retry = document.createElement('button');
