@@ -1,6 +1,6 @@
 # Makes the page one file: each <script src="NAME"></script> of the page
 # becomes a <script> holding NAME's text (the page's own, beside it, less its
-# comment lines, or else the build's, from FOLDER), so that the page opens alone from disk and
+# comments, or else the build's, from FOLDER), so that the page opens alone from disk and
 # loads in one request. Then writes the page's policy: its
 # Content-Security-Policy allows exactly the scripts and the style that the
 # page now holds, by their SHA-256, in place of @SCRIPTS@ and @STYLES@.
@@ -82,10 +82,13 @@ foreach(tag IN LISTS tags)
   endif()
   file(READ "${source}/${name}" script)
   fill_integrity(script script)
-  # The page's own scripts go in without their comment lines, which every
-  # browser would fetch before the first prompt and none reads.
+  # The page's own scripts go in without their comments, which every
+  # browser would fetch before the first prompt and none reads: the lines
+  # that are comments, and a comment after code (" // " to the line's end;
+  # the page's scripts hold it in no string).
   if(source STREQUAL pageFolder)
     string(REGEX REPLACE "(^|\n)[ \t]*//[^\n]*" "" script "${script}")
+    string(REGEX REPLACE "[ \t]+// [^\n]*" "" script "${script}")
   endif()
   # Inside <script> only these could end the script early or change how the
   # rest is read; built code never holds them, and would be refused if it did.

@@ -35,11 +35,16 @@ add_custom_command(
   VERBATIM)
 add_custom_target(waiting-names DEPENDS ${PROJECT_BINARY_DIR}/waiting-names.checked)
 # KIND is wasm, the program as WebAssembly, or js, the same program turned
-# into JavaScript (wasm2js) for browsers that run no WebAssembly.
+# into JavaScript (wasm2js) for browsers that run no WebAssembly; a third
+# argument, WRITES_ONLY, for a program that never waits for input.
 function(build_for_the_page target kind)
   target_compile_options(${target} PRIVATE -Oz)
-  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT
-                      "-sASYNCIFY_ADD=['${waiting}']" -sMODULARIZE
+  # The floor page's program (bench/page) only writes, and waits in none of
+  # the functions that the list names.
+  if(NOT "${ARGV2}" STREQUAL "WRITES_ONLY")
+    target_link_options(${target} PRIVATE "-sASYNCIFY_ADD=['${waiting}']")
+  endif()
+  target_link_options(${target} PRIVATE -sASYNCIFY -sASYNCIFY_IGNORE_INDIRECT -sMODULARIZE
                       -sENVIRONMENT=web -sFILESYSTEM=0 -sMALLOC=emmalloc -sDYNAMIC_EXECUTION=0 -Oz)
   # Each way makes runs through a function of its own name: loaded after the
   # other, it must not take its place.
@@ -140,10 +145,10 @@ install(FILES ${page} ${served} ${PROJECT_BINARY_DIR}/_headers DESTINATION .)
 # same way, around a program that only writes the first prompt
 # (build-web/floor/index.html; cmake --build build-web --target floor).
 add_executable(floor EXCLUDE_FROM_ALL bench/floor.cpp)
-build_for_the_page(floor wasm)
+build_for_the_page(floor wasm WRITES_ONLY)
 set_target_properties(floor PROPERTIES OUTPUT_NAME diagonala RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/floor)
 add_executable(floor-js EXCLUDE_FROM_ALL bench/floor.cpp)
-build_for_the_page(floor-js js)
+build_for_the_page(floor-js js WRITES_ONLY)
 set_target_properties(floor-js PROPERTIES OUTPUT_NAME diagonala-js RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/floor)
 add_dependencies(floor floor-js)
 add_custom_command(
