@@ -113,7 +113,9 @@ Outcome run(const std::vector<std::string> &words, const std::string &input, con
         else
             kill(pid, SIGKILL);
     };
-    while (!endOfOutput) {
+    // Until its output has ended and it has exited: one that closes its
+    // output early is still given its input and waited for, within the limit.
+    while (!endOfOutput || !exited) {
         if (!exited) {
             siginfo_t info{};
             // Looked at without reaping it, so that its group is still its own.
@@ -128,7 +130,7 @@ Outcome run(const std::vector<std::string> &words, const std::string &input, con
             outcome.timedOut = true;
             endAll();
         }
-        pollfd fds[2] = {{out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
+        pollfd fds[2] = {{endOfOutput ? -1 : out[0], POLLIN, 0}, {in[1], POLLOUT, 0}};
         poll(fds, in[1] >= 0 ? 2 : 1, 10);
         if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
             char block[65536];

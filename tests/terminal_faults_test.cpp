@@ -52,6 +52,8 @@ TEST_F(Dialogue, InterruptedReadIsReadAgain)
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     close(fd);
+    // LeakSanitizer cannot work under a tracer.
+    environment = {{"ASAN_OPTIONS", "detect_leaks=0"}};
     const std::vector<std::string> traced = {"setarch", "-R", "strace", "-qq", "-o"};
     launch = traced;
     launch.insert(launch.end(), {path, "-e", "trace=read", program()});
